@@ -1,0 +1,79 @@
+// Writes the plainest BMP there is, which every reader takes: BITMAPINFOHEADER, BI_RGB,
+// bottom-up rows padded to 4 bytes, no colour table.
+#include <limits>
+#include <new>
+
+#include "codec/Bmp.h"
+#include "codec/BmpFormat.h"
+
+namespace codec {
+namespace {
+
+using namespace bmp;
+
+constexpr std::size_t kDataOffset = kFileHeaderSize + kInfoHeaderSize;
+
+void PutHeaders(uint8_t* out, int width, int height, int bitsPerPixel, uint32_t imageSize) {
+    out[0] = 'B';
+    out[1] = 'M';
+    Put32(out + 2, static_cast<uint32_t>(kDataOffset + imageSize));
+    Put32(out + 10, static_cast<uint32_t>(kDataOffset));  // bytes 6..9 reserved, 0
+    uint8_t* ih = out + kFileHeaderSize;
+    Put32(ih, kInfoHeaderSize);
+    Put32(ih + 4, static_cast<uint32_t>(width));
+    Put32(ih + 8, static_cast<uint32_t>(height));  // positive: bottom-up
+    Put16(ih + 12, 1);
+    Put16(ih + 14, static_cast<uint16_t>(bitsPerPixel));
+    Put32(ih + 16, kRgb);
+    Put32(ih + 20, imageSize);
+    Put32(ih + 24, kPixelsPerMetreAt96Dpi);
+    Put32(ih + 28, kPixelsPerMetreAt96Dpi);
+    // colours used and important stay 0
+}
+
+void Row24(const uint32_t* src, uint8_t* dst, int width) {
+    for (int x = 0; x < width; ++x, dst += 3) {
+        const uint32_t px = src[x];
+        dst[0] = static_cast<uint8_t>(px);
+        dst[1] = static_cast<uint8_t>(px >> 8);
+        dst[2] = static_cast<uint8_t>(px >> 16);
+    }
+}
+
+void Row32(const uint32_t* src, uint8_t* dst, int width) {
+    for (int x = 0; x < width; ++x) Put32(dst + 4 * x, src[x] & 0x00FFFFFFu);
+}
+
+}  // namespace
+
+// An empty result means that no file could be made: a depth other than 24 or 32, a
+// negative size, no row source, a file beyond the 4 GiB that its header can state, or
+// memory that ran out. A row source giving null for a row leaves that row black.
+std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel,
+                               const BmpRowSource& rowAt) {
+    if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !rowAt)
+        return {};
+    const uint64_t stride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
+    const uint64_t imageSize = stride * static_cast<uint64_t>(height);
+    if (kDataOffset + imageSize > std::numeric_limits<uint32_t>::max()) return {};
+
+    std::vector<uint8_t> out;
+    try {
+        out.resize(kDataOffset + imageSize);  // zeroes the row padding too
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    PutHeaders(out.data(), width, height, bitsPerPixel, static_cast<uint32_t>(imageSize));
+    for (int y = 0; width > 0 && y < height; ++y) {
+        const uint32_t* src = rowAt(y);
+        if (src == nullptr) continue;
+        uint8_t* dst = out.data() + kDataOffset + static_cast<uint64_t>(height - 1 - y) * stride;
+        if (bitsPerPixel == 24)
+            Row24(src, dst, width);
+        else
+            Row32(src, dst, width);
+    }
+    return out;
+}
+
+}  // namespace codec

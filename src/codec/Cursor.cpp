@@ -1,0 +1,270 @@
+#include "codec/Cursor.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+// A .cur file is an icon directory whose entries carry a hot spot, each pointing at a
+// device-independent bitmap without a file header: a BITMAPINFOHEADER whose height counts the
+// colour (XOR) image and the 1-bit AND mask stacked, then the colour table, the colour rows and
+// the mask rows, all bottom-up with rows padded to 4 bytes.
+//
+// Which entry: of those that can be decoded, the one nearest to 32 x 32 (the size the program's
+// cursors are drawn at and a desktop cursor commonly shows at), then the one with more bits per
+// pixel, then the earlier one. Every entry is fully checked before any pixel is read, so picking
+// costs only the headers however many entries a file claims.
+//
+// Inverting pixels (mask 1 over a colour that is not black) turn the screen under them to its
+// opposite colour on Windows. Qt cannot show that; we show them black, which is what they look
+// like over the white sheet this program draws on.
+
+namespace codec {
+namespace {
+
+constexpr uint64_t kDirectorySize = 6;
+constexpr uint64_t kEntrySize = 16;
+constexpr uint64_t kInfoHeaderSize = 40;
+constexpr int kMaxSide = 256;
+constexpr uint16_t kTypeCursor = 2;
+constexpr uint32_t kCompressionRgb = 0;
+
+uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t Read32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+uint64_t RowBytes(uint64_t width, uint64_t bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+
+// Where everything of one checked entry lies; all offsets are inside the buffer.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int hotspotX = 0;
+    int hotspotY = 0;
+    const uint8_t* palette = nullptr;  // paletteSize BGRx quads
+    uint32_t paletteSize = 0;
+    const uint8_t* colourRows = nullptr;  // bottom row first
+    uint64_t colourStride = 0;
+    const uint8_t* maskRows = nullptr;  // bottom row first
+    uint64_t maskStride = 0;
+};
+
+std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
+    const int dirWidth = entry[0] == 0 ? kMaxSide : entry[0];
+    const int dirHeight = entry[1] == 0 ? kMaxSide : entry[1];
+    const uint64_t length = Read32(entry + 8);
+    const uint64_t offset = Read32(entry + 12);
+    if (offset > size || length > size - offset || length < kInfoHeaderSize) return std::nullopt;
+    const uint8_t* image = data + offset;
+
+    // PNG-compressed entries start with the PNG signature instead of a header size; we skip them.
+    static constexpr std::array<uint8_t, 8> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (std::equal(kPng.begin(), kPng.end(), image)) return std::nullopt;
+
+    const uint64_t headerSize = Read32(image);
+    if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
+    const int32_t width = static_cast<int32_t>(Read32(image + 4));
+    const int32_t doubledHeight = static_cast<int32_t>(Read32(image + 8));
+    const uint16_t bitsPerPixel = Read16(image + 14);
+    const uint32_t compression = Read32(image + 16);
+    const uint32_t coloursUsed = Read32(image + 32);
+
+    if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
+    if (compression != kCompressionRgb) return std::nullopt;
+    if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
+        bitsPerPixel != 32)
+        return std::nullopt;
+
+    // Deep images may still carry an (unused) table of coloursUsed entries before the pixels.
+    uint32_t paletteSize = coloursUsed;
+    if (bitsPerPixel <= 8) {
+        const uint32_t full = 1u << bitsPerPixel;
+        if (paletteSize == 0) paletteSize = full;
+        if (paletteSize > full) return std::nullopt;
+    } else if (paletteSize > 256) {
+        return std::nullopt;
+    }
+
+    Layout layout;
+    layout.width = width;
+    layout.height = dirHeight;
+    layout.bitsPerPixel = bitsPerPixel;
+    // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
+    layout.hotspotX = std::min<int>(Read16(entry + 4), width - 1);
+    layout.hotspotY = std::min<int>(Read16(entry + 6), dirHeight - 1);
+    layout.colourStride = RowBytes(static_cast<uint64_t>(width), bitsPerPixel);
+    layout.maskStride = RowBytes(static_cast<uint64_t>(width), 1);
+
+    const uint64_t paletteAt = headerSize;
+    const uint64_t colourAt = paletteAt + uint64_t{paletteSize} * 4;
+    const uint64_t maskAt = colourAt + layout.colourStride * static_cast<uint64_t>(dirHeight);
+    const uint64_t end = maskAt + layout.maskStride * static_cast<uint64_t>(dirHeight);
+    if (end > length) return std::nullopt;
+
+    layout.palette = image + paletteAt;
+    layout.paletteSize = bitsPerPixel <= 8 ? paletteSize : 0;
+    layout.colourRows = image + colourAt;
+    layout.maskRows = image + maskAt;
+    return layout;
+}
+
+uint32_t Bgr(const uint8_t* p) {
+    return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
+}
+
+// The colour of pixel x of a colour row, 0x00RRGGBB, or for 32 bits 0xAARRGGBB as stored.
+uint32_t ColourAt(const Layout& layout, const uint8_t* row, int x) {
+    switch (layout.bitsPerPixel) {
+        case 32:
+            return Bgr(row + 4 * x) | (static_cast<uint32_t>(row[4 * x + 3]) << 24);
+        case 24:
+            return Bgr(row + 3 * x);
+        default: {
+            const int bits = layout.bitsPerPixel;
+            const int perByte = 8 / bits;
+            const int shift = 8 - bits * (x % perByte + 1);
+            const uint32_t index = (row[x / perByte] >> shift) & ((1u << bits) - 1);
+            // An index past a short table has no colour of its own; black is the least surprise.
+            return index < layout.paletteSize ? Bgr(layout.palette + 4 * index) : 0;
+        }
+    }
+}
+
+bool MaskAt(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
+
+CursorImage Decode(const Layout& layout) {
+    CursorImage cursor;
+    cursor.hotspotX = layout.hotspotX;
+    cursor.hotspotY = layout.hotspotY;
+    Picture& picture = cursor.picture;
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.pixels.resize(static_cast<std::size_t>(layout.width) * layout.height);
+
+    // A 32-bit image uses its alpha channel unless every alpha is 0: older writers leave it
+    // empty and rely on the mask alone.
+    bool useAlpha = false;
+    if (layout.bitsPerPixel == 32) {
+        for (int y = 0; y < layout.height && !useAlpha; ++y) {
+            const uint8_t* row = layout.colourRows + layout.colourStride * y;
+            for (int x = 0; x < layout.width && !useAlpha; ++x) useAlpha = row[4 * x + 3] != 0;
+        }
+    }
+
+    for (int y = 0; y < layout.height; ++y) {
+        const uint64_t fileRow = static_cast<uint64_t>(layout.height - 1 - y);
+        const uint8_t* colourRow = layout.colourRows + layout.colourStride * fileRow;
+        const uint8_t* maskRow = layout.maskRows + layout.maskStride * fileRow;
+        uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * layout.width;
+        for (int x = 0; x < layout.width; ++x) {
+            const uint32_t colour = ColourAt(layout, colourRow, x);
+            if (useAlpha) {
+                out[x] = colour;
+            } else if (!MaskAt(maskRow, x)) {
+                out[x] = 0xFF000000u | (colour & 0xFFFFFFu);
+            } else {
+                out[x] = (colour & 0xFFFFFFu) == 0 ? 0u : 0xFF000000u;
+            }
+        }
+    }
+    return cursor;
+}
+
+bool Better(const Layout& candidate, const Layout& best) {
+    const auto distance = [](const Layout& l) { return std::abs(l.width - 32) + std::abs(l.height - 32); };
+    if (distance(candidate) != distance(best)) return distance(candidate) < distance(best);
+    return candidate.bitsPerPixel > best.bitsPerPixel;
+}
+
+void Put16(std::vector<uint8_t>& out, uint32_t value) {
+    out.push_back(static_cast<uint8_t>(value));
+    out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void Put32(std::vector<uint8_t>& out, uint32_t value) {
+    Put16(out, value & 0xFFFFu);
+    Put16(out, value >> 16);
+}
+
+}  // namespace
+
+std::optional<CursorImage> DecodeCursor(const uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < kDirectorySize) return std::nullopt;
+    const uint16_t reserved = Read16(data);
+    const uint16_t type = Read16(data + 2);
+    const uint64_t count = Read16(data + 4);
+    if (reserved != 0 || type != kTypeCursor || count == 0) return std::nullopt;
+    if (kDirectorySize + count * kEntrySize > size) return std::nullopt;
+
+    std::optional<Layout> best;
+    for (uint64_t i = 0; i < count; ++i) {
+        const auto layout = CheckEntry(data, size, data + kDirectorySize + i * kEntrySize);
+        if (layout && (!best || Better(*layout, *best))) best = layout;
+    }
+    if (!best) return std::nullopt;
+    return Decode(*best);
+}
+
+std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
+    const Picture& picture = cursor.picture;
+    const int width = picture.width;
+    const int height = picture.height;
+    if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
+        picture.pixels.size() != static_cast<std::size_t>(width) * height)
+        return {};
+
+    const uint32_t colourStride = static_cast<uint32_t>(RowBytes(width, 32));
+    const uint32_t maskStride = static_cast<uint32_t>(RowBytes(width, 1));
+    const uint32_t imageSize = (colourStride + maskStride) * height;
+    const uint32_t length = static_cast<uint32_t>(kInfoHeaderSize) + imageSize;
+    const uint32_t offset = static_cast<uint32_t>(kDirectorySize + kEntrySize);
+    const auto clampHotspot = [](int value, int side) {
+        return static_cast<uint32_t>(std::clamp(value, 0, side - 1));
+    };
+
+    std::vector<uint8_t> out;
+    out.reserve(offset + length);
+    Put16(out, 0);
+    Put16(out, kTypeCursor);
+    Put16(out, 1);
+
+    out.push_back(static_cast<uint8_t>(width == kMaxSide ? 0 : width));
+    out.push_back(static_cast<uint8_t>(height == kMaxSide ? 0 : height));
+    out.push_back(0);  // no colour table
+    out.push_back(0);
+    Put16(out, clampHotspot(cursor.hotspotX, width));
+    Put16(out, clampHotspot(cursor.hotspotY, height));
+    Put32(out, length);
+    Put32(out, offset);
+
+    Put32(out, static_cast<uint32_t>(kInfoHeaderSize));
+    Put32(out, static_cast<uint32_t>(width));
+    Put32(out, static_cast<uint32_t>(2 * height));
+    Put16(out, 1);   // planes
+    Put16(out, 32);  // bits per pixel
+    Put32(out, kCompressionRgb);
+    Put32(out, imageSize);
+    Put32(out, 0);  // pixels per metre, x and y
+    Put32(out, 0);
+    Put32(out, 0);  // colours used and important
+    Put32(out, 0);
+
+    for (int y = height - 1; y >= 0; --y) {
+        const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < width; ++x) Put32(out, row[x]);  // little-endian 0xAARRGGBB is B, G, R, A
+    }
+    // The mask serves programs that ignore alpha: mostly see-through pixels are left out.
+    for (int y = height - 1; y >= 0; --y) {
+        const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
+        std::vector<uint8_t> bits(maskStride, 0);
+        for (int x = 0; x < width; ++x)
+            if ((row[x] >> 24) < 128) bits[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+        out.insert(out.end(), bits.begin(), bits.end());
+    }
+    return out;
+}
+
+}  // namespace codec

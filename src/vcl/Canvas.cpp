@@ -1,0 +1,393 @@
+#include "vcl/Canvas.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "vcl/Bitmap.h"
+
+namespace {
+
+TRect Intersect(const TRect& a, const TRect& b)
+{
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+            std::min(a.Bottom, b.Bottom)};
+    if (r.Right <= r.Left || r.Bottom <= r.Top)
+        return {};
+    return r;
+}
+
+bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+void Include(TRect& r, const TRect& more)
+{
+    if (IsEmpty(more))
+        return;
+    if (IsEmpty(r)) {
+        r = more;
+        return;
+    }
+    r = {std::min(r.Left, more.Left), std::min(r.Top, more.Top), std::max(r.Right, more.Right),
+         std::max(r.Bottom, more.Bottom)};
+}
+
+QFont MakeFont(const TFont& font)
+{
+    QFont qfont(QString::fromStdString(font.Name()));
+    qfont.setPixelSize(font.PixelHeight());
+    // Crisp one-colour text, as a bitmap font gives: no blended pixels of other colours.
+    qfont.setStyleStrategy(QFont::NoAntialias);
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+    return qfont;
+}
+
+QImage WrapSurface(const TCanvas::Surface& s)
+{
+    return QImage(reinterpret_cast<uchar*>(s.Bits), s.Width, s.Height,
+                  static_cast<qsizetype>(s.Stride * 4), QImage::Format_RGB32);
+}
+
+}  // namespace
+
+bool TCanvas::Begin(Surface& surface, TRect& clip)
+{
+    if (!AcquireSurface(surface) || surface.Width <= 0 || surface.Height <= 0)
+        return false;
+    clip = {0, 0, surface.Width, surface.Height};
+    if (FClip)
+        clip = Intersect(clip, *FClip);
+    return !IsEmpty(clip);
+}
+
+void TCanvas::Blend(uint32_t* pixel, uint32_t value) const
+{
+    if (FPen.Mode() == pmMask)
+        *pixel &= value;
+    else
+        *pixel = value;
+}
+
+void TCanvas::FillSpan(const Surface& s, int y, int x0, int x1, uint32_t value, bool withMode)
+{
+    uint32_t* row = s.Row(y);
+    if (withMode && FPen.Mode() == pmMask) {
+        for (int x = x0; x < x1; ++x)
+            row[x] &= value;
+    } else {
+        std::fill(row + x0, row + x1, value);
+    }
+}
+
+void TCanvas::ThinLine(const Surface& s, const TRect& clip, TPoint from, TPoint to, TRect& touched)
+{
+    const uint32_t value = ColorToPixel(FPen.Color());
+    const long long dx = std::llabs(static_cast<long long>(to.X) - from.X);
+    const long long dy = std::llabs(static_cast<long long>(to.Y) - from.Y);
+    const int sx = from.X < to.X ? 1 : -1;
+    const int sy = from.Y < to.Y ? 1 : -1;
+    long long x = from.X, y = from.Y;
+    long long err = dx - dy;
+    long long minX = x, maxX = x, minY = y, maxY = y;
+    bool any = false;
+    // The end point itself is left out, so that a chain of lines covers each joint once.
+    const long long steps = std::max(dx, dy);
+    for (long long i = 0; i < steps; ++i) {
+        if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom) {
+            Blend(s.Row(static_cast<int>(y)) + x, value);
+            if (!any) {
+                minX = maxX = x;
+                minY = maxY = y;
+                any = true;
+            }
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+        const long long e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    if (any)
+        Include(touched, {static_cast<int>(minX), static_cast<int>(minY), static_cast<int>(maxX) + 1,
+                          static_cast<int>(maxY) + 1});
+}
+
+// A wide pen covers every pixel whose centre lies within half the width of the segment: a
+// capsule, so that successive segments join roundly. Odd widths centre the path on the
+// pixel, even widths on its top left corner.
+void TCanvas::WideLine(const Surface& s, const TRect& clip, TPoint from, TPoint to, TRect& touched)
+{
+    const int width = FPen.Width();
+    const double r = width / 2.0;
+    const double offset = (width % 2) ? 0.5 : 0.0;
+    const double ax = from.X + offset, ay = from.Y + offset;
+    const double bx = to.X + offset, by = to.Y + offset;
+    const double dx = bx - ax, dy = by - ay;
+    const double len2 = dx * dx + dy * dy;
+    const double len = std::sqrt(len2);
+    const double eps = 1e-9;
+
+    const int top = std::max(clip.Top, static_cast<int>(std::floor(std::min(ay, by) - r - 1)));
+    const int bottom = std::min(clip.Bottom, static_cast<int>(std::ceil(std::max(ay, by) + r + 1)));
+    const uint32_t value = ColorToPixel(FPen.Color());
+
+    for (int y = top; y < bottom; ++y) {
+        const double yc = y + 0.5;
+        double lo = INFINITY, hi = -INFINITY;
+        auto disc = [&](double cx, double cy) {
+            const double h = yc - cy;
+            if (std::fabs(h) <= r + eps) {
+                const double half = std::sqrt(std::max(0.0, r * r - h * h));
+                lo = std::min(lo, cx - half);
+                hi = std::max(hi, cx + half);
+            }
+        };
+        disc(ax, ay);
+        disc(bx, by);
+        if (len2 > 0) {
+            // Points (x, yc) whose projection falls on the segment and lie within r of it.
+            double tlo = -INFINITY, thi = INFINITY;
+            auto bound = [&](double slope, double constant, double min, double max) {
+                // min <= slope * x + constant <= max
+                if (std::fabs(slope) < 1e-12) {
+                    if (constant < min || constant > max) {
+                        tlo = INFINITY;
+                        thi = -INFINITY;
+                    }
+                    return;
+                }
+                double a = (min - constant) / slope, b = (max - constant) / slope;
+                if (a > b)
+                    std::swap(a, b);
+                tlo = std::max(tlo, a);
+                thi = std::min(thi, b);
+            };
+            bound(dx / len2, ((-ax) * dx + (yc - ay) * dy) / len2, 0.0, 1.0);
+            bound(dy / len, ((-ax) * dy - (yc - ay) * dx) / len, -r, r);
+            if (tlo <= thi) {
+                lo = std::min(lo, tlo);
+                hi = std::max(hi, thi);
+            }
+        }
+        if (lo > hi)
+            continue;
+        const double first = std::ceil(lo - 0.5 - eps);
+        const double last = std::floor(hi - 0.5 + eps);
+        const int x0 = static_cast<int>(std::max<double>(clip.Left, first));
+        const int x1 = static_cast<int>(std::min<double>(clip.Right, last + 1));
+        if (x0 >= x1)
+            continue;
+        FillSpan(s, y, x0, x1, value, true);
+        Include(touched, {x0, y, x1, y + 1});
+    }
+}
+
+void TCanvas::LineTo(int X, int Y)
+{
+    const TPoint from = FPenPos;
+    const TPoint to{X, Y};
+    FPenPos = to;
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip))
+        return;
+    TRect touched;
+    if (FPen.Width() <= 1)
+        ThinLine(s, clip, from, to, touched);
+    else
+        WideLine(s, clip, from, to, touched);
+    if (!IsEmpty(touched))
+        Changed(touched);
+}
+
+void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
+{
+    if (X2 < X1)
+        std::swap(X1, X2);
+    if (Y2 < Y1)
+        std::swap(Y1, Y2);
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip))
+        return;
+    const TRect area = Intersect({X1, Y1, X2, Y2}, clip);
+    if (IsEmpty(area))
+        return;
+    const int w = FPen.Width();
+    if (FBrush.Style() == bsSolid) {
+        const TRect inside = Intersect({X1 + w, Y1 + w, X2 - w, Y2 - w}, clip);
+        const uint32_t fill = ColorToPixel(FBrush.Color());
+        for (int y = inside.Top; y < inside.Bottom; ++y)
+            FillSpan(s, y, inside.Left, inside.Right, fill, false);
+    }
+    const uint32_t pen = ColorToPixel(FPen.Color());
+    const TRect edges[] = {{X1, Y1, X2, Y1 + w}, {X1, Y2 - w, X2, Y2},
+                           {X1, Y1 + w, X1 + w, Y2 - w}, {X2 - w, Y1 + w, X2, Y2 - w}};
+    for (const TRect& edge : edges) {
+        const TRect e = Intersect(edge, clip);
+        for (int y = e.Top; y < e.Bottom; ++y)
+            FillSpan(s, y, e.Left, e.Right, pen, true);
+    }
+    Changed(area);
+}
+
+void TCanvas::FillRect(const TRect& rect)
+{
+    if (FBrush.Style() != bsSolid)
+        return;
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip))
+        return;
+    const TRect area = Intersect(rect, clip);
+    if (IsEmpty(area))
+        return;
+    const uint32_t fill = ColorToPixel(FBrush.Color());
+    for (int y = area.Top; y < area.Bottom; ++y)
+        FillSpan(s, y, area.Left, area.Right, fill, false);
+    Changed(area);
+}
+
+int TCanvas::TextHeight(const std::string& text)
+{
+    (void)text;
+    return QFontMetrics(MakeFont(FFont)).height();
+}
+
+int TCanvas::TextWidth(const std::string& text)
+{
+    return QFontMetrics(MakeFont(FFont)).horizontalAdvance(QString::fromStdString(text));
+}
+
+void TCanvas::TextOut(int X, int Y, const std::string& text)
+{
+    const QFont font = MakeFont(FFont);
+    const QFontMetrics metrics(font);
+    const QString qtext = QString::fromStdString(text);
+    const int width = metrics.horizontalAdvance(qtext);
+    FPenPos = {X + width, Y};
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip))
+        return;
+    const TRect box = Intersect({X, Y, X + width, Y + metrics.height()}, clip);
+    if (IsEmpty(box))
+        return;
+    QImage image = WrapSurface(s);
+    QPainter painter(&image);
+    painter.setClipRect(QRect(box.Left, box.Top, box.Width(), box.Height()));
+    if (FBrush.Style() == bsSolid)
+        painter.fillRect(QRect(X, Y, width, metrics.height()), QColor::fromRgb(ColorToPixel(FBrush.Color())));
+    painter.setFont(font);
+    painter.setPen(QColor::fromRgb(ColorToPixel(FFont.Color())));
+    painter.drawText(X, Y + metrics.ascent(), qtext);
+    painter.end();
+    Changed(box);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect)
+{
+    Surface from;
+    if (!source || !source->AcquireSurface(from))
+        return;
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip) || dest.Width() <= 0 || dest.Height() <= 0 || sourceRect.Width() <= 0 ||
+        sourceRect.Height() <= 0)
+        return;
+    const TRect area = Intersect(dest, clip);
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const long long sy = sourceRect.Top + (static_cast<long long>(y - dest.Top) * sourceRect.Height()) / dest.Height();
+        uint32_t* row = s.Row(y);
+        for (int x = area.Left; x < area.Right; ++x) {
+            const long long sx = sourceRect.Left + (static_cast<long long>(x - dest.Left) * sourceRect.Width()) / dest.Width();
+            // Pixels that the source does not have stay as they were.
+            if (sx >= 0 && sx < from.Width && sy >= 0 && sy < from.Height)
+                row[x] = from.Row(static_cast<int>(sy))[sx];
+        }
+    }
+    if (!IsEmpty(area))
+        Changed(area);
+}
+
+void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor transparent)
+{
+    Surface from;
+    if (!bitmap || !bitmap->ReadSurface(from))
+        return;
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip) || dest.Width() <= 0 || dest.Height() <= 0)
+        return;
+    const TRect src = Intersect(source, {0, 0, from.Width, from.Height});
+    if (IsEmpty(src) || src != source)
+        return;
+    const TRect area = Intersect(dest, clip);
+    if (IsEmpty(area))
+        return;
+    const uint32_t key = ColorToPixel(transparent);
+    const bool solid = FBrush.Style() == bsSolid;
+    const uint32_t fill = ColorToPixel(FBrush.Color());
+
+    // Each destination pixel takes the source pixel under its centre.
+    std::vector<int> columns(static_cast<size_t>(area.Width()));
+    for (int x = area.Left; x < area.Right; ++x)
+        columns[static_cast<size_t>(x - area.Left)] =
+            src.Left + static_cast<int>(((2LL * (x - dest.Left) + 1) * src.Width()) / (2LL * dest.Width()));
+    const bool sameWidth = src.Width() == dest.Width();
+
+    for (int y = area.Top; y < area.Bottom; ++y) {
+        const int sy = src.Top + static_cast<int>(((2LL * (y - dest.Top) + 1) * src.Height()) / (2LL * dest.Height()));
+        const uint32_t* in = from.Row(sy);
+        uint32_t* out = s.Row(y);
+        if (sameWidth) {
+            const uint32_t* line = in + (area.Left - dest.Left) + src.Left - area.Left;
+            for (int x = area.Left; x < area.Right; ++x) {
+                const uint32_t p = line[x];
+                if (p != key)
+                    out[x] = p;
+                else if (solid)
+                    out[x] = fill;
+            }
+        } else {
+            for (int x = area.Left; x < area.Right; ++x) {
+                const uint32_t p = in[columns[static_cast<size_t>(x - area.Left)]];
+                if (p != key)
+                    out[x] = p;
+                else if (solid)
+                    out[x] = fill;
+            }
+        }
+    }
+    Changed(area);
+}
+
+TColor TCanvas::Pixel(int X, int Y)
+{
+    Surface s;
+    if (!AcquireSurface(s) || X < 0 || Y < 0 || X >= s.Width || Y >= s.Height)
+        return clWhite;
+    return PixelToColor(s.Row(Y)[X]);
+}
+
+void TCanvas::SetPixel(int X, int Y, TColor color)
+{
+    Surface s;
+    TRect clip;
+    if (!Begin(s, clip) || X < clip.Left || Y < clip.Top || X >= clip.Right || Y >= clip.Bottom)
+        return;
+    s.Row(Y)[X] = ColorToPixel(color);
+    Changed({X, Y, X + 1, Y + 1});
+}

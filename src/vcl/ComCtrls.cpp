@@ -1,0 +1,59 @@
+#include "vcl/ComCtrls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include "vcl/Forms.h"
+
+namespace {
+constexpr int kEdgeHeight = 2;
+}
+
+// Takes every press on it, between its items included, so that none reaches the form.
+class ToolBarWidget : public QWidget {
+public:
+    explicit ToolBarWidget(QWidget* parent) : QWidget(parent)
+    {
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+        // The form's drawing cursor belongs to the drawing area only.
+        setCursor(Qt::ArrowCursor);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 1, width() - 1, 1);
+    }
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
+};
+
+TToolBar::TToolBar(TForm* form, const std::string& name, int height)
+    : TControl(name), FWidget(new ToolBarWidget(form->Widget()))
+{
+    FWidget->resize(form->ClientWidth(), height);
+    form->RegisterTopAligned(this);
+}
+
+QWidget* TToolBar::Widget() const { return FWidget; }
+
+void TToolBar::Add(TControl* item, int width, int height)
+{
+    item->SetBounds(FNextLeft, kEdgeHeight, width, height);
+    FNextLeft += width;
+}
+
+TToolButton::TToolButton(TControl* parent, const std::string& name)
+    : TControl(name), FWidget(new QWidget(parent->Widget()))
+{
+}
+
+QWidget* TToolButton::Widget() const { return FWidget; }

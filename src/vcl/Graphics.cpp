@@ -1,0 +1,2 @@
+// Colour values, pens, brushes and fonts are header-only; this unit anchors the library.
+#include "vcl/Graphics.h"

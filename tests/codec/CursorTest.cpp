@@ -1,0 +1,444 @@
+#include "codec/Cursor.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+using codec::CursorImage;
+using codec::DecodeCursor;
+using codec::EncodeCursor;
+using Bytes = std::vector<uint8_t>;
+
+namespace {
+
+// Decoded pixels the tables expect, 0xAARRGGBB.
+constexpr uint32_t T = 0x00000000;  // see-through
+constexpr uint32_t K = 0xFF000000;  // black
+constexpr uint32_t W = 0xFFFFFFFF;
+constexpr uint32_t B = 0xFF3060F0;  // blue-ish; unequal red and blue catch swapped channels
+constexpr uint32_t O = 0xFFF06030;  // orange-ish
+
+// One image of a test file, top row first as a person would draw it; the builder turns it
+// into the file's bottom-up packed rows.
+struct TestImage {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    std::vector<uint32_t> palette;  // 0x00RRGGBB; fewer than 2^bits entries are written as "colours used"
+    std::vector<uint32_t> values;   // per pixel: a palette index, or 0x(AA)RRGGBB at 24 and 32 bits
+    std::vector<uint8_t> mask;      // per pixel, 1 = masked out; empty means all shown
+    int hotX = 0;
+    int hotY = 0;
+};
+
+void Put16(Bytes& b, uint32_t v) {
+    b.push_back(static_cast<uint8_t>(v));
+    b.push_back(static_cast<uint8_t>(v >> 8));
+}
+void Put32(Bytes& b, uint32_t v) {
+    Put16(b, v & 0xFFFF);
+    Put16(b, v >> 16);
+}
+void Poke16(Bytes& b, std::size_t at, uint32_t v) {
+    b.at(at) = static_cast<uint8_t>(v);
+    b.at(at + 1) = static_cast<uint8_t>(v >> 8);
+}
+void Poke32(Bytes& b, std::size_t at, uint32_t v) {
+    Poke16(b, at, v & 0xFFFF);
+    Poke16(b, at + 2, v >> 16);
+}
+
+Bytes ImageBytes(const TestImage& im) {
+    Bytes b;
+    const uint32_t full = im.bits <= 8 ? 1u << im.bits : 0;
+    const uint32_t used = im.palette.size() == full ? 0 : static_cast<uint32_t>(im.palette.size());
+    Put32(b, 40);
+    Put32(b, static_cast<uint32_t>(im.width));
+    Put32(b, static_cast<uint32_t>(2 * im.height));
+    Put16(b, 1);
+    Put16(b, static_cast<uint32_t>(im.bits));
+    for (uint32_t v : {0u, 0u, 0u, 0u, used, 0u}) Put32(b, v);
+    for (uint32_t c : im.palette) Put32(b, c & 0xFFFFFF);  // B, G, R, 0
+
+    const auto pad = [&b](std::size_t from) {
+        while ((b.size() - from) % 4) b.push_back(0);
+    };
+    for (int y = im.height - 1; y >= 0; --y) {
+        const std::size_t start = b.size();
+        uint32_t acc = 0;
+        int accBits = 0;
+        for (int x = 0; x < im.width; ++x) {
+            const uint32_t v = im.values.at(static_cast<std::size_t>(y * im.width + x));
+            if (im.bits == 32) {
+                Put32(b, v);
+            } else if (im.bits == 24) {
+                Put16(b, v & 0xFFFF);
+                b.push_back(static_cast<uint8_t>(v >> 16));
+            } else {
+                acc = (acc << im.bits) | v;
+                accBits += im.bits;
+                if (accBits == 8) b.push_back(static_cast<uint8_t>(acc)), acc = 0, accBits = 0;
+            }
+        }
+        if (accBits) b.push_back(static_cast<uint8_t>(acc << (8 - accBits)));
+        pad(start);
+    }
+    for (int y = im.height - 1; y >= 0; --y) {
+        const std::size_t start = b.size();
+        for (int x = 0; x < im.width; x += 8) {
+            uint8_t byte = 0;
+            for (int i = 0; i < 8 && x + i < im.width; ++i)
+                if (!im.mask.empty() && im.mask.at(static_cast<std::size_t>(y * im.width + x + i)))
+                    byte |= static_cast<uint8_t>(0x80 >> i);
+            b.push_back(byte);
+        }
+        pad(start);
+    }
+    return b;
+}
+
+Bytes BuildCursor(const std::vector<TestImage>& images) {
+    Bytes b;
+    Put16(b, 0);
+    Put16(b, 2);
+    Put16(b, static_cast<uint32_t>(images.size()));
+    std::vector<Bytes> bodies;
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+    for (const TestImage& im : images) {
+        bodies.push_back(ImageBytes(im));
+        b.push_back(static_cast<uint8_t>(im.width & 0xFF));
+        b.push_back(static_cast<uint8_t>(im.height & 0xFF));
+        b.push_back(0);
+        b.push_back(0);
+        Put16(b, static_cast<uint32_t>(im.hotX));
+        Put16(b, static_cast<uint32_t>(im.hotY));
+        Put32(b, static_cast<uint32_t>(bodies.back().size()));
+        Put32(b, offset);
+        offset += static_cast<uint32_t>(bodies.back().size());
+    }
+    for (const Bytes& body : bodies) b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+std::optional<CursorImage> Decode(const Bytes& b) { return DecodeCursor(b.data(), b.size()); }
+
+// A plain image of one colour index at the given size and depth.
+TestImage Plain(int size, int bits, int hot) {
+    TestImage im{size, size, bits, {}, {}, {}, hot, hot};
+    if (bits <= 8) im.palette = {0x000000, 0x3060F0};
+    im.values.assign(static_cast<std::size_t>(size * size), bits <= 8 ? 1u : 0xFF3060F0u);
+    return im;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Written out byte by byte so that the builder's conventions (bottom-up rows, most significant
+// bit first, BGR tables) are pinned down independently of it.
+TEST(DecodeCursor, ReadsAHandWrittenFile) {
+    const Bytes file = {
+        0, 0, 2, 0, 1, 0,                                    // directory: cursor, one entry
+        2, 2, 0, 0, 1, 0, 0, 0, 64, 0, 0, 0, 22, 0, 0, 0,   // 2 x 2, hot spot (1, 0), 64 bytes at 22
+        40, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 1, 0, 1, 0,    // header: 2 x (2 * 2), 1 bit
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+        0, 0, 0, 0, 0xF0, 0x60, 0x30, 0,                     // table: black, 0x3060F0
+        0x40, 0, 0, 0,                                       // bottom colour row: 0 1
+        0x80, 0, 0, 0,                                       // top colour row:    1 0
+        0x80, 0, 0, 0,                                       // bottom mask row:   1 0
+        0x00, 0, 0, 0,                                       // top mask row:      0 0
+    };
+    const auto cursor = Decode(file);
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->picture.width, 2);
+    EXPECT_EQ(cursor->picture.height, 2);
+    EXPECT_EQ(cursor->picture.pixels, (std::vector<uint32_t>{B, K, T, B}));
+    EXPECT_EQ(cursor->hotspotX, 1);
+    EXPECT_EQ(cursor->hotspotY, 0);
+}
+
+struct GoodCase {
+    std::string name;
+    TestImage image;
+    std::vector<uint32_t> expected;  // top row first
+};
+
+TEST(DecodeCursor, ReadsEveryDepth) {
+    const std::vector<GoodCase> cases = {
+        {"1 bit, row across a byte boundary",
+         {9, 2, 1, {0x000000, 0x3060F0},
+          {0, 1, 0, 1, 1, 0, 0, 1, 1,
+           1, 0, 0, 0, 0, 0, 0, 1, 0},
+          {0, 0, 1, 1, 0, 0, 0, 0, 0,
+           0, 0, 0, 0, 0, 0, 0, 1, 1},
+          8, 1},
+         {K, B, T, K, B, K, K, B, B,
+          B, K, K, K, K, K, K, K, T}},
+        {"4 bit, short colour table; an index past it is black",
+         {3, 2, 4, {0x000000, 0x3060F0, 0xF06030},
+          {2, 1, 0,
+           9, 2, 2},
+          {0, 0, 1,
+           0, 1, 0},
+          0, 1},
+         {O, B, T,
+          K, K, O}},
+        {"8 bit, full table",
+         [] {
+             TestImage im{5, 3, 8, std::vector<uint32_t>(256, 0x000000),
+                          {200, 0, 17, 200, 17,
+                           17, 17, 0, 0, 0,
+                           0, 200, 200, 0, 17},
+                          {0, 1, 0, 0, 0,
+                           0, 0, 1, 1, 1,
+                           0, 0, 0, 0, 1},
+                          4, 2};
+             im.palette[200] = 0x3060F0;
+             im.palette[17] = 0xF06030;
+             return im;
+         }(),
+         {B, T, O, B, O,
+          O, O, T, T, T,
+          K, B, B, K, K}},
+        {"24 bit, padded rows",
+         {3, 2, 24, {},
+          {0x3060F0, 0xFFFFFF, 0x000000,
+           0xF06030, 0x000000, 0x3060F0},
+          {0, 0, 1,
+           0, 0, 1},
+          2, 0},
+         {B, W, T,
+          O, K, K}},
+        {"32 bit with alpha: the mask is ignored",
+         {2, 3, 32, {},
+          {0xFF3060F0, 0x80F06030,
+           0x00000000, 0x01FFFFFF,
+           0xFFF06030, 0x00123456},
+          {1, 0,
+           1, 1,
+           0, 1},
+          1, 1},
+         {B, 0x80F06030,
+          T, 0x01FFFFFF,
+          O, 0x00123456}},
+        {"32 bit without alpha: the mask decides",
+         {2, 3, 32, {},
+          {0x003060F0, 0x00F06030,
+           0x00000000, 0x00FFFFFF,
+           0x00F06030, 0x00000000},
+          {0, 0,
+           1, 1,
+           0, 0},
+          0, 2},
+         {B, O,
+          T, K,
+          O, K}},
+    };
+    for (const GoodCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cursor = Decode(BuildCursor({c.image}));
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->picture.width, c.image.width);
+        EXPECT_EQ(cursor->picture.height, c.image.height);
+        EXPECT_EQ(cursor->picture.pixels, c.expected);
+        EXPECT_EQ(cursor->hotspotX, c.image.hotX);
+        EXPECT_EQ(cursor->hotspotY, c.image.hotY);
+    }
+}
+
+TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
+    TestImage png = Plain(32, 32, 3);
+    Bytes withPng = BuildCursor({png, Plain(16, 8, 7)});
+    const std::size_t pngImage = 6 + 2 * 16;
+    const uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    std::copy(std::begin(signature), std::end(signature), withPng.begin() + pngImage);
+
+    TestImage twoBits = Plain(32, 8, 3);
+    Bytes withBadDepth = BuildCursor({twoBits, Plain(16, 8, 7)});
+    Poke16(withBadDepth, 6 + 2 * 16 + 14, 2);
+
+    const struct {
+        std::string name;
+        Bytes file;
+        int width;
+        int hot;
+    } cases[] = {
+        {"nearest size wins", BuildCursor({Plain(16, 8, 1), Plain(32, 1, 2), Plain(48, 32, 3)}), 32, 2},
+        {"nearest from above", BuildCursor({Plain(64, 32, 1), Plain(40, 4, 2), Plain(8, 32, 3)}), 40, 2},
+        {"same size: more bits", BuildCursor({Plain(32, 4, 1), Plain(32, 24, 2), Plain(32, 8, 3)}), 32, 2},
+        {"same size and depth: the first", BuildCursor({Plain(32, 8, 1), Plain(32, 8, 2)}), 32, 1},
+        {"PNG entry skipped", withPng, 16, 7},
+        {"undecodable entry skipped", withBadDepth, 16, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cursor = Decode(c.file);
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->picture.width, c.width);
+        EXPECT_EQ(cursor->hotspotX, c.hot);
+        EXPECT_EQ(cursor->hotspotY, c.hot);
+    }
+}
+
+TEST(DecodeCursor, KeepsTheHotSpotOnThePicture) {
+    TestImage im = Plain(16, 24, 0);
+    im.hotX = 16;
+    im.hotY = 65535;
+    const auto cursor = Decode(BuildCursor({im}));
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->hotspotX, 15);
+    EXPECT_EQ(cursor->hotspotY, 15);
+}
+
+TEST(DecodeCursor, Reads256Square) {
+    const auto cursor = Decode(BuildCursor({Plain(256, 32, 200)}));  // sizes 256 are written as 0
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(cursor->picture.width, 256);
+    EXPECT_EQ(cursor->picture.height, 256);
+    EXPECT_EQ(cursor->picture.pixels.size(), 256u * 256u);
+}
+
+// Each row spoils a good 4 x 2, 8-bit file. Its layout: directory 0..6, entry 6..22, header
+// 22..62, table 62..1086, colour rows 1086..1094, mask rows 1094..1102.
+TEST(DecodeCursor, RefusesBadFiles) {
+    constexpr std::size_t kEntry = 6, kHeader = 22, kTable = 62, kMask = 1094, kEnd = 1102;
+    TestImage base{4, 2, 8, std::vector<uint32_t>(256, 0x3060F0), std::vector<uint32_t>(8, 5), {}, 1, 1};
+    const Bytes good = BuildCursor({base});
+    ASSERT_EQ(good.size(), kEnd);
+    ASSERT_TRUE(Decode(good));
+
+    using Spoil = std::function<void(Bytes&)>;
+    const auto cut = [](std::size_t n) { return Spoil([n](Bytes& b) { b.resize(n); }); };
+    const auto set16 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Poke16(b, at, v); }); };
+    const auto set32 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Poke32(b, at, v); }); };
+    const struct {
+        std::string name;
+        Spoil spoil;
+    } cases[] = {
+        {"0 bytes", cut(0)},
+        {"shorter than the directory", cut(5)},
+        {"reserved not 0", set16(0, 1)},
+        {"type 1 (icon)", set16(2, 1)},
+        {"type 0", set16(2, 0)},
+        {"count 0", set16(4, 0)},
+        {"more entries than the file holds", set16(4, 0xFFFF)},
+        {"truncated in the entry", cut(kEntry + 9)},
+        {"truncated after the directory", cut(kHeader)},
+        {"truncated in the header", cut(kHeader + 39)},
+        {"truncated in the table", cut(kTable + 100)},
+        {"truncated before the mask", cut(kMask)},
+        {"truncated by one byte", cut(kEnd - 1)},
+        {"offset past the end", set32(kEntry + 12, kEnd + 1)},
+        {"offset at the end", set32(kEntry + 12, kEnd)},
+        {"offset near 2^32 wrapping with the length", [](Bytes& b) {
+             Poke32(b, kEntry + 12, 0xFFFFFFF0);
+             Poke32(b, kEntry + 8, 0x20);
+         }},
+        {"length 2^32 - 1", set32(kEntry + 8, 0xFFFFFFFF)},
+        {"length one short of the mask", set32(kEntry + 8, kEnd - kHeader - 1)},
+        {"length shorter than a header", set32(kEntry + 8, 39)},
+        {"header size 12", set32(kHeader, 12)},
+        {"header size beyond the length", set32(kHeader, kEnd - kHeader + 1)},
+        {"header height not twice", set32(kHeader + 8, 2)},
+        {"header height negative", set32(kHeader + 8, static_cast<uint32_t>(-4))},
+        {"header width unlike the entry", set32(kHeader + 4, 5)},
+        {"header width 0", [](Bytes& b) { b[kEntry] = 0; Poke32(b, kHeader + 4, 0); }},
+        {"header width 257", [](Bytes& b) { b[kEntry] = 0; Poke32(b, kHeader + 4, 257); }},
+        {"entry width 0 means 256, header says 4", [](Bytes& b) { b[kEntry] = 0; }},
+        {"bit count 0", set16(kHeader + 14, 0)},
+        {"bit count 2", set16(kHeader + 14, 2)},
+        {"bit count 16", set16(kHeader + 14, 16)},
+        {"RLE compressed", set32(kHeader + 16, 1)},
+        {"bit fields", set32(kHeader + 16, 3)},
+        {"more colours used than 8 bits hold", set32(kHeader + 32, 257)},
+        {"only a PNG entry", [](Bytes& b) {
+             const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+             std::copy(std::begin(png), std::end(png), b.begin() + kHeader);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes file = good;
+        c.spoil(file);
+        EXPECT_FALSE(Decode(file));
+    }
+    EXPECT_FALSE(DecodeCursor(nullptr, 0));
+}
+
+TEST(DecodeCursor, RefusesAFileWhoseEveryEntryIsBad) {
+    Bytes file = BuildCursor({Plain(32, 8, 0), Plain(16, 4, 0)});
+    Poke16(file, 6 + 2 * 16 + 14, 2);                              // first entry: 2 bits
+    Poke32(file, 6 + 16 + 12, static_cast<uint32_t>(file.size()));  // second entry: offset at the end
+    EXPECT_FALSE(Decode(file));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CursorImage Sample(int width, int height, int hotX, int hotY) {
+    CursorImage c{{width, height, {}}, hotX, hotY};
+    for (uint32_t i = 0; i < static_cast<uint32_t>(width * height); ++i) {
+        const uint32_t alpha = i * 37 % 256;
+        c.picture.pixels.push_back((alpha << 24) | (i * 0x010307u & 0xFFFFFFu));
+    }
+    return c;
+}
+
+TEST(EncodeCursor, RoundTrips) {
+    const CursorImage cases[] = {Sample(5, 3, 4, 2), Sample(32, 32, 0, 31), Sample(1, 1, 0, 0),
+                                 Sample(256, 256, 255, 128), Sample(33, 7, 20, 3)};
+    for (const CursorImage& original : cases) {
+        SCOPED_TRACE(std::to_string(original.picture.width) + "x" + std::to_string(original.picture.height));
+        const Bytes file = EncodeCursor(original);
+        const auto decoded = Decode(file);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->picture.width, original.picture.width);
+        EXPECT_EQ(decoded->picture.height, original.picture.height);
+        EXPECT_EQ(decoded->picture.pixels, original.picture.pixels);
+        EXPECT_EQ(decoded->hotspotX, original.hotspotX);
+        EXPECT_EQ(decoded->hotspotY, original.hotspotY);
+    }
+}
+
+TEST(EncodeCursor, WritesTheHotSpotInTheEntryAndClampsIt) {
+    const Bytes file = EncodeCursor(Sample(10, 20, 12, -3));
+    ASSERT_GE(file.size(), 22u);
+    EXPECT_EQ(file[2], 2);                   // a cursor
+    EXPECT_EQ(file[4] | file[5] << 8, 1);    // one entry
+    EXPECT_EQ(file[6], 10);                  // width
+    EXPECT_EQ(file[7], 20);                  // height
+    EXPECT_EQ(file[10] | file[11] << 8, 9);  // hot spot x, kept on the picture
+    EXPECT_EQ(file[12] | file[13] << 8, 0);  // hot spot y
+}
+
+// Programs that ignore alpha see only the mask: it must leave out the mostly see-through pixels.
+TEST(EncodeCursor, DerivesTheMaskFromAlpha) {
+    const uint32_t alphas[] = {0x00, 0x7F, 0x80, 0xFF, 0x01, 0xC8, 0x7F, 0x80, 0x00};
+    CursorImage c{{9, 1, {}}, 0, 0};
+    for (uint32_t a : alphas) c.picture.pixels.push_back(a << 24 | 0x3060F0);
+    const Bytes file = EncodeCursor(c);
+    const std::size_t maskAt = 6 + 16 + 40 + 9 * 4;
+    ASSERT_EQ(file.size(), maskAt + 4);
+    EXPECT_EQ(file[maskAt], 0b11001010);
+    EXPECT_EQ(file[maskAt + 1], 0b10000000);
+
+    // With its alpha bytes cleared the file falls back to that mask.
+    Bytes noAlpha = file;
+    for (std::size_t i = 0; i < 9; ++i) noAlpha[6 + 16 + 40 + 4 * i + 3] = 0;
+    const auto decoded = Decode(noAlpha);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->picture.pixels, (std::vector<uint32_t>{K, K, B, B, K, B, K, B, K}));
+}
+
+TEST(EncodeCursor, RefusesPicturesNoCursorCanHold) {
+    const CursorImage cases[] = {
+        {{0, 0, {}}, 0, 0},
+        {{257, 1, std::vector<uint32_t>(257)}, 0, 0},
+        {{1, 257, std::vector<uint32_t>(257)}, 0, 0},
+        {{4, 4, std::vector<uint32_t>(15)}, 0, 0},
+        {{-1, -1, std::vector<uint32_t>(1)}, 0, 0},
+    };
+    for (const CursorImage& c : cases) EXPECT_TRUE(EncodeCursor(c).empty());
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#pragma once
+// A picture in memory with a canvas of its own. Its pixels live in one plane while it is
+// drawn on; copies share its frozen tiles until one side is drawn on.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "vcl/Canvas.h"
+#include "vcl/TileStore.h"
+
+namespace codec {
+struct Picture;
+}
+
+class TBitmap {
+public:
+    TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+    ~TBitmap();
+
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    // A new size keeps the pixels that both sizes have; new pixels are white.
+    void SetWidth(int value) { SetSize(value, FHeight); }
+    void SetHeight(int value) { SetSize(FWidth, value); }
+    void SetSize(int width, int height);
+
+    // Made at first use and the same object afterwards, whatever happens to the pixels.
+    TCanvas* Canvas();
+
+    // Takes the source's size and pixels; the canvas and its settings stay this picture's own.
+    // From then on the two are independent.
+    void Assign(TBitmap* source);
+
+    // Reads a BMP file; the picture is replaced only once the whole file has been read.
+    void LoadFromFile(const std::string& fileName);
+    // Writes an uncompressed BMP at the screen's colour depth. A file that exists is replaced
+    // only once the new one is complete, so a failed write leaves it as it was.
+    void SaveToFile(const std::string& fileName);
+
+    // Takes a decoded picture's size and pixels in one step.
+    void AssignPicture(codec::Picture&& picture);
+
+    // The pixels to read, made live if need be. False for a picture without pixels.
+    bool ReadSurface(TCanvas::Surface& surface);
+    TColor Pixel(int X, int Y);
+
+    // Memory accounting: the identities of the tiles that this picture holds frozen.
+    void CollectTiles(std::unordered_set<const void*>& tiles) const;
+    static int LiveCount();
+
+private:
+    class BitmapCanvas;
+    friend class BitmapCanvas;
+
+    void MakeLive();
+    std::shared_ptr<const TileMap> Freeze();
+    void MarkChanged(const TRect& rect);
+    PixelPlane Plane() { return {FLive.data(), FWidth, FHeight}; }
+
+    int FWidth = 0;
+    int FHeight = 0;
+    bool FIsLive = true;                    // FLive holds the pixels
+    std::vector<uint32_t> FLive;            // FWidth * FHeight while live
+    std::shared_ptr<const TileMap> FBase;   // the pixels as last frozen, if they were
+    std::vector<uint8_t> FDirty;            // tiles drawn on since FBase, while live
+    std::unique_ptr<BitmapCanvas> FCanvas;
+};

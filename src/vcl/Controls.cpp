@@ -1,0 +1,23 @@
+#include "vcl/Controls.h"
+
+#include <QString>
+#include <QWidget>
+
+int TControl::Left() const { return Widget()->x(); }
+int TControl::Top() const { return Widget()->y(); }
+int TControl::Width() const { return Widget()->width(); }
+int TControl::Height() const { return Widget()->height(); }
+
+void TControl::SetBounds(int left, int top, int width, int height)
+{
+    Widget()->setGeometry(left, top, width, height);
+}
+
+void TControl::SetHint(const std::string& value)
+{
+    FHint = value;
+    Widget()->setToolTip(QString::fromStdString(value));
+}
+
+bool TControl::Enabled() const { return Widget()->isEnabled(); }
+void TControl::SetEnabled(bool value) { Widget()->setEnabled(value); }

@@ -1,0 +1,39 @@
+#pragma once
+// The real main window, made and shown as the program makes it, driven by Qt mouse events
+// sent to its widgets. Boxes and dialogs are answered by a script.
+#include <QImage>
+#include <QPoint>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "ScriptedUserInterface.h"
+#include "app/Unit1.h"
+
+class AppTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Mouse events on the window's own area, in client coordinates.
+    void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
+    void DoubleClickPress(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    void Move(int x, int y, Qt::MouseButtons held = Qt::LeftButton);
+    void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
+    // A left-button press at the first point, a move to each further point, a release at the last.
+    void Stroke(const std::vector<QPoint>& points);
+    // A left click on a toolbar button, as the user gives it.
+    void Click(TSpeedButton* button);
+    // A press on the colour panel at a point of its own.
+    void PressPanel(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+
+    // What the window shows, and the sheet's pixels, as colour values.
+    TColor Shown(int x, int y);
+    TColor Sheet(int x, int y) { return SheetBitmap->Pixel(x, y); }
+
+    ScriptedUserInterface ui;
+};
+
+// Pictures of one size with the same pixels.
+bool SamePicture(TBitmap* a, TBitmap* b);
+// A copy of the sheet's picture, to compare later states with.
+std::unique_ptr<TBitmap> CopyOfSheet();
