@@ -90,8 +90,17 @@ void RowIndexed(const uint8_t* src, uint32_t* out, int64_t count, const Palette&
     }
 }
 
+// Four pixels from three 32-bit loads: B0 G0 R0 B1 | G1 R1 B2 G2 | R2 B3 G3 R3.
 void Row24(const uint8_t* src, uint32_t* out, int64_t count) {
-    for (int64_t x = 0; x < count; ++x, src += 3)
+    int64_t x = 0;
+    for (; x + 4 <= count; x += 4, src += 12) {
+        const uint32_t a = Get32(src), b = Get32(src + 4), c = Get32(src + 8);
+        out[x] = kBlack | (a & 0xFFFFFF);
+        out[x + 1] = kBlack | (a >> 24) | ((b & 0xFFFF) << 8);
+        out[x + 2] = kBlack | (b >> 16) | ((c & 0xFF) << 16);
+        out[x + 3] = kBlack | (c >> 8);
+    }
+    for (; x < count; ++x, src += 3)
         out[x] = kBlack | (uint32_t{src[2]} << 16) | (uint32_t{src[1]} << 8) | src[0];
 }
 
@@ -313,15 +322,17 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size) {
     if (h.width == 0 || h.height == 0) return result;
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     try {
-        pic.pixels.assign(static_cast<std::size_t>(h.width * h.height), rle ? kBlack : 0u);
+        pic.pixels.resize(static_cast<std::size_t>(h.width * h.height));
     } catch (const std::bad_alloc&) {
         return Fail(BmpError::OutOfMemory);
     }
     const auto start = static_cast<std::size_t>(dataStart);
-    if (rle)
+    if (rle) {
+        std::fill(pic.pixels.begin(), pic.pixels.end(), kBlack);
         DecodeRle(h, data, size, start, pal, pic);
-    else
+    } else {
         DecodeUncompressed(h, data, size, start, pal, masks, pic);
+    }
     return result;
 }
 
