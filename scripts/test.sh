@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds Linarka with warnings as errors and passes every test: the unit and window tests on
+# Qt's offscreen platform, the end-to-end test in its own X server, and the fuzzers of the
+# file codecs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(( $(nproc) < 8 ? $(nproc) : 8 ))
+
+cmake --preset ci
+cmake --build --preset ci -j "$jobs"
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+
+# The fuzzers run for a fixed time each, beside the other tests.
+(ctest --preset fuzz) > build/fuzz/ctest.log 2>&1 &
+fuzz=$!
+status=0
+ctest --preset ci || status=$?
+wait "$fuzz" || status=$?
+cat build/fuzz/ctest.log
+exit "$status"

@@ -1,0 +1,236 @@
+#include "XSession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+Display* Dpy(void* display) { return static_cast<Display*>(display); }
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+std::string Capture(const std::string& command)
+{
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        pclose(pipe);
+    }
+    return out;
+}
+
+}  // namespace
+
+void XSession::Pause(double seconds)
+{
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+XSession::XSession()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    FServer = fork();
+    if (FServer == 0) {
+        close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+               "-noreset", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return;
+    FDisplayNumber = std::stoi(number);
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    FDisplay = XOpenDisplay(nullptr);
+    if (!FDisplay)
+        FDisplayNumber = -1;
+}
+
+XSession::~XSession()
+{
+    if (FProgram > 0 && ProgramRunning()) {
+        kill(FProgram, SIGKILL);
+        waitpid(FProgram, nullptr, 0);
+    }
+    if (FDisplay)
+        XCloseDisplay(Dpy(FDisplay));
+    if (FServer > 0) {
+        kill(FServer, SIGTERM);
+        waitpid(FServer, nullptr, 0);
+    }
+}
+
+bool XSession::StartProgram()
+{
+    FProgram = fork();
+    if (FProgram == 0) {
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+        const std::string bin = Env("LINARKA_BIN");
+        execl(bin.c_str(), bin.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    return WaitForWindows("Linarka", 1, 15);
+}
+
+int XSession::WaitForExit(double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        int status = 0;
+        if (waitpid(FProgram, &status, WNOHANG) == FProgram) {
+            FProgram = -1;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        Pause(0.05);
+    }
+    return -1;
+}
+
+bool XSession::ProgramRunning()
+{
+    return FProgram > 0 && waitpid(FProgram, nullptr, WNOHANG) == 0;
+}
+
+bool XSession::Xdotool(const std::string& arguments)
+{
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+void XSession::Click(int x, int y)
+{
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
+    Pause(0.1);
+    Xdotool("click 1");
+    Pause(0.3);
+}
+
+void XSession::Drag(int x1, int y1, int x2, int y2)
+{
+    Xdotool("mousemove " + std::to_string(x1) + " " + std::to_string(y1));
+    Pause(0.1);
+    Xdotool("mousedown 1");
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        Xdotool("mousemove " + std::to_string(x1 + (x2 - x1) * i / steps) + " " +
+                std::to_string(y1 + (y2 - y1) * i / steps));
+    Pause(0.1);
+    Xdotool("mouseup 1");
+    Pause(0.3);
+}
+
+void XSession::Key(const std::string& key)
+{
+    Xdotool("key " + key);
+    Pause(0.3);
+}
+
+void XSession::Type(const std::string& text)
+{
+    Xdotool("type --delay 5 '" + text + "'");
+    Pause(0.2);
+}
+
+int XSession::CountWindows(const std::string& name)
+{
+    const std::string out = Capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null");
+    int count = 0;
+    for (char c : out)
+        count += c == '\n';
+    return count;
+}
+
+bool XSession::WaitForWindows(const std::string& name, int count, double seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (CountWindows(name) >= count)
+            return true;
+        Pause(0.1);
+    }
+    return false;
+}
+
+unsigned long XSession::MainWindow()
+{
+    const std::string out = Capture("xdotool search --onlyvisible --name '^Linarka$' 2>/dev/null | head -1");
+    return out.empty() ? 0 : std::stoul(out);
+}
+
+void XSession::SendDeleteWindow(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &event);
+    XFlush(d);
+}
+
+QImage XSession::Screenshot()
+{
+    Display* d = Dpy(FDisplay);
+    XSync(d, False);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(d, root, &attributes);
+    XImage* shot = XGetImage(d, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
+    QImage image(attributes.width, attributes.height, QImage::Format_RGB32);
+    for (int y = 0; y < attributes.height; ++y)
+        for (int x = 0; x < attributes.width; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(XGetPixel(shot, x, y)) | 0xFF000000u);
+    XDestroyImage(shot);
+    return image;
+}
+
+void XSession::SaveScreenshot(const QImage& image, const std::string& name)
+{
+    const std::string folder = Env("LINARKA_SCREENSHOTS");
+    if (folder.empty())
+        return;
+    std::filesystem::create_directories(folder);
+    image.save(QString::fromStdString(folder + "/" + name + ".png"));
+}
+
+QImage XSession::CursorImage(int& hotX, int& hotY)
+{
+    XFixesCursorImage* cursor = XFixesGetCursorImage(Dpy(FDisplay));
+    if (!cursor)
+        return {};
+    QImage image(cursor->width, cursor->height, QImage::Format_ARGB32);
+    for (int y = 0; y < cursor->height; ++y)
+        for (int x = 0; x < cursor->width; ++x)
+            image.setPixel(x, y, static_cast<QRgb>(cursor->pixels[y * cursor->width + x]));
+    hotX = cursor->xhot;
+    hotY = cursor->yhot;
+    XFree(cursor);
+    return image;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// An X server of the test's own with the program running in it, and the means to look at
+// the screen and act on it as a person would.
+#include <QImage>
+#include <string>
+#include <sys/types.h>
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    bool Ok() const { return FDisplayNumber >= 0; }
+
+    // Starts the program; false when its window does not appear.
+    bool StartProgram();
+    // Waits for the program to end; its exit status, or -1 when it is still running.
+    int WaitForExit(double seconds);
+    bool ProgramRunning();
+
+    // xdotool with these arguments, in this display.
+    bool Xdotool(const std::string& arguments);
+    void Click(int x, int y);
+    void Drag(int x1, int y1, int x2, int y2);
+    void Key(const std::string& key);
+    void Type(const std::string& text);
+    // Waits until a top-level window with this exact name exists count times (or more).
+    bool WaitForWindows(const std::string& name, int count, double seconds);
+    int CountWindows(const std::string& name);
+    unsigned long MainWindow();
+    // Asks the window to close, as a window manager's close button does.
+    void SendDeleteWindow(unsigned long window);
+
+    QImage Screenshot();
+    void SaveScreenshot(const QImage& image, const std::string& name);
+    // The image of the pointer as the X server shows it.
+    QImage CursorImage(int& hotX, int& hotY);
+
+    static void Pause(double seconds);
+
+private:
+    int FDisplayNumber = -1;
+    pid_t FServer = -1;
+    pid_t FProgram = -1;
+    void* FDisplay = nullptr;
+};
