@@ -1,0 +1,26 @@
+// Any bytes go into the cursor reader; whatever it accepts must survive being written out and
+// read back unchanged, so the writer and the reader agree on every picture the reader can make.
+#include <cstdint>
+#include <cstdlib>
+
+#include "codec/Cursor.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const auto cursor = codec::DecodeCursor(data, size);
+    if (!cursor) return 0;
+    const codec::Picture& picture = cursor->picture;
+    if (picture.width < 1 || picture.width > 256 || picture.height < 1 || picture.height > 256 ||
+        picture.pixels.size() != static_cast<size_t>(picture.width) * picture.height)
+        std::abort();
+    if (cursor->hotspotX < 0 || cursor->hotspotX >= picture.width || cursor->hotspotY < 0 ||
+        cursor->hotspotY >= picture.height)
+        std::abort();
+
+    const auto file = codec::EncodeCursor(*cursor);
+    const auto again = codec::DecodeCursor(file.data(), file.size());
+    if (!again || again->picture.width != picture.width || again->picture.height != picture.height ||
+        again->picture.pixels != picture.pixels || again->hotspotX != cursor->hotspotX ||
+        again->hotspotY != cursor->hotspotY)
+        std::abort();
+    return 0;
+}

@@ -72,6 +72,7 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     const uint32_t compression = Read32(image + 16);
     const uint32_t coloursUsed = Read32(image + 32);
 
+    // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
     if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
     if (compression != kCompressionRgb) return std::nullopt;
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
@@ -84,8 +85,6 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
         const uint32_t full = 1u << bitsPerPixel;
         if (paletteSize == 0) paletteSize = full;
         if (paletteSize > full) return std::nullopt;
-    } else if (paletteSize > 256) {
-        return std::nullopt;
     }
 
     Layout layout;

@@ -341,33 +341,34 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
     const bool solid = FBrush.Style() == bsSolid;
     const uint32_t fill = ColorToPixel(FBrush.Color());
 
-    // Each destination pixel takes the source pixel under its centre.
-    std::vector<int> columns(static_cast<size_t>(area.Width()));
-    for (int x = area.Left; x < area.Right; ++x)
-        columns[static_cast<size_t>(x - area.Left)] =
-            src.Left + static_cast<int>(((2LL * (x - dest.Left) + 1) * src.Width()) / (2LL * dest.Width()));
+    // Each destination pixel takes the source pixel under its centre. The loops select
+    // without branching so that they vectorise: this copy runs over the whole window at
+    // every paint.
     const bool sameWidth = src.Width() == dest.Width();
-
+    std::vector<int> columns;
+    if (!sameWidth) {
+        columns.resize(static_cast<size_t>(area.Width()));
+        for (int x = area.Left; x < area.Right; ++x)
+            columns[static_cast<size_t>(x - area.Left)] =
+                src.Left + static_cast<int>(((2LL * (x - dest.Left) + 1) * src.Width()) / (2LL * dest.Width()));
+    }
+    const int count = area.Width();
     for (int y = area.Top; y < area.Bottom; ++y) {
         const int sy = src.Top + static_cast<int>(((2LL * (y - dest.Top) + 1) * src.Height()) / (2LL * dest.Height()));
-        const uint32_t* in = from.Row(sy);
-        uint32_t* out = s.Row(y);
+        const uint32_t* __restrict in = from.Row(sy);
+        uint32_t* __restrict out = s.Row(y) + area.Left;
         if (sameWidth) {
-            const uint32_t* line = in + (area.Left - dest.Left) + src.Left - area.Left;
-            for (int x = area.Left; x < area.Right; ++x) {
-                const uint32_t p = line[x];
-                if (p != key)
-                    out[x] = p;
-                else if (solid)
-                    out[x] = fill;
-            }
+            in += src.Left + (area.Left - dest.Left);
+            if (solid)
+                for (int i = 0; i < count; ++i)
+                    out[i] = in[i] == key ? fill : in[i];
+            else
+                for (int i = 0; i < count; ++i)
+                    out[i] = in[i] == key ? out[i] : in[i];
         } else {
-            for (int x = area.Left; x < area.Right; ++x) {
-                const uint32_t p = in[columns[static_cast<size_t>(x - area.Left)]];
-                if (p != key)
-                    out[x] = p;
-                else if (solid)
-                    out[x] = fill;
+            for (int i = 0; i < count; ++i) {
+                const uint32_t p = in[columns[static_cast<size_t>(i)]];
+                out[i] = p == key ? (solid ? fill : out[i]) : p;
             }
         }
     }

@@ -27,7 +27,7 @@ struct TestImage {
     int width = 0;
     int height = 0;
     int bits = 0;
-    std::vector<uint32_t> palette;  // 0x00RRGGBB; fewer than 2^bits entries are written as "colours used"
+    std::vector<uint32_t> palette;  // 0x00RRGGBB; a table short of 2^bits (or any at 24, 32) sets "colours used"
     std::vector<uint32_t> values;   // per pixel: a palette index, or 0x(AA)RRGGBB at 24 and 32 bits
     std::vector<uint8_t> mask;      // per pixel, 1 = masked out; empty means all shown
     int hotX = 0;
@@ -210,6 +210,12 @@ TEST(DecodeCursor, ReadsEveryDepth) {
           2, 0},
          {B, W, T,
           O, K, K}},
+        {"24 bit after a colour table it does not use",
+         {2, 1, 24, {0x111111, 0x222222},
+          {0xF06030, 0x3060F0},
+          {},
+          1, 0},
+         {O, B}},
         {"32 bit with alpha: the mask is ignored",
          {2, 3, 32, {},
           {0xFF3060F0, 0x80F06030,

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -147,9 +148,25 @@ TEST_F(CursorsTest, TheTableReleasesEverythingWhenDestroyed) {
 
 }  // namespace
 
+// Pixmaps, and so cursors, need a GUI application. It is made only when tests run, so that
+// CTest can list the tests without any display; by hand they default to the offscreen platform too.
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        app_ = std::make_unique<QApplication>(argc_, argv_);
+    }
+    void TearDown() override { app_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[8] = "cursors";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
+
 int main(int argc, char** argv) {
-    // Pixmaps, and so cursors, need a GUI application; the tests run on the offscreen platform.
-    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
     return RUN_ALL_TESTS();
 }
