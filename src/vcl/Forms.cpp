@@ -215,22 +215,24 @@ void TForm::Repaint()
 {
     FitImage();
     PaintCycle(FShown.rect());
-    FPending += FShown.rect();
+    FPending = FShown.rect();
     FWidget->repaint();
 }
 
 void TForm::HandleExpose(const QRegion& region)
 {
     // Only what the window system asks for beyond our own changes needs a paint.
-    const QRegion exposed = region.subtracted(FPending);
-    FPending = QRegion();
+    const QRegion exposed = region.subtracted(QRegion(FPending));
+    FPending = QRect();
     if (!exposed.isEmpty())
         PaintCycle(exposed.boundingRect());
 }
 
 void TForm::Present(const QRect& rect)
 {
-    FPending += rect;
+    // One bounding rectangle: moves come faster than paints, and a region of every segment
+    // would grow without end. The image is up to date wherever it lies.
+    FPending |= rect;
     FWidget->update(rect);
 }
 

@@ -86,7 +86,7 @@ private:
     FormWidget* FWidget;
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
-    QRegion FPending;       // changed pixels that only need copying to the screen
+    QRect FPending;         // changed pixels that only need copying to the screen
     bool FPainting = false;
     bool FActivated = false;
     bool FDestroyed = false;

@@ -49,13 +49,21 @@ std::shared_ptr<const TileMap> FreezePlane(const PixelPlane& plane, const TileMa
     return map;
 }
 
-void ThawPlane(const TileMap& map, const PixelPlane& plane)
+void ThawPlane(const TileMap& map, const PixelPlane& plane, const TileMap* current,
+               const std::vector<uint8_t>* dirty)
 {
+    const bool known = current && current->Width == map.Width && current->Height == map.Height && dirty &&
+                       dirty->size() == map.Tiles.size();
     for (int row = 0; row < map.Rows; ++row) {
+        const int y0 = row * kTileSize;
+        const int h = std::min(kTileSize, plane.Height - y0);
         for (int column = 0; column < map.Columns; ++column) {
-            const Tile& tile = *map.Tiles[static_cast<size_t>(row) * map.Columns + column];
-            const int x0 = column * kTileSize, y0 = row * kTileSize;
-            const int w = std::min(kTileSize, plane.Width - x0), h = std::min(kTileSize, plane.Height - y0);
+            const size_t i = static_cast<size_t>(row) * map.Columns + column;
+            if (known && !(*dirty)[i] && current->Tiles[i] == map.Tiles[i])
+                continue;
+            const Tile& tile = *map.Tiles[i];
+            const int x0 = column * kTileSize;
+            const int w = std::min(kTileSize, plane.Width - x0);
             for (int y = 0; y < h; ++y)
                 std::memcpy(plane.Bits + static_cast<size_t>(y0 + y) * plane.Width + x0,
                             &tile.Pixels[static_cast<size_t>(y) * kTileSize], sizeof(uint32_t) * w);

@@ -36,5 +36,7 @@ struct PixelPlane {
 std::shared_ptr<const TileMap> FreezePlane(const PixelPlane& plane, const TileMap* base,
                                            const std::vector<uint8_t>& dirty);
 
-// Writes the map's pixels into a plane of the same size.
-void ThawPlane(const TileMap& map, const PixelPlane& plane);
+// Writes the map's pixels into a plane of the same size. Where the plane is known to hold
+// current's tiles (those not marked in dirty), tiles that map shares with current are skipped.
+void ThawPlane(const TileMap& map, const PixelPlane& plane, const TileMap* current = nullptr,
+               const std::vector<uint8_t>* dirty = nullptr);
