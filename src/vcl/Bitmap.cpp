@@ -119,13 +119,17 @@ void TBitmap::Assign(TBitmap* source)
         return;
     auto map = source->Freeze();
     const bool sameSize = FIsLive && map->Width == FWidth && map->Height == FHeight;
+    if (sameSize) {
+        // Keep the plane that is already there: restoring the sheet then allocates nothing,
+        // and copies only the tiles in which the two pictures differ.
+        ThawPlane(*map, Plane(), FBase.get(), &FDirty);
+        std::fill(FDirty.begin(), FDirty.end(), 0);
+        FDirty.resize(map->Tiles.size(), 0);
+    }
     FBase = map;
     FWidth = map->Width;
     FHeight = map->Height;
     if (sameSize) {
-        // Keep the plane that is already there: restoring the sheet then allocates nothing.
-        ThawPlane(*map, Plane());
-        std::fill(FDirty.begin(), FDirty.end(), 0);
     } else {
         FLive = {};
         FDirty = {};
@@ -135,6 +139,11 @@ void TBitmap::Assign(TBitmap* source)
 
 void TBitmap::AssignPicture(codec::Picture&& picture)
 {
+    // Every later read indexes the plane by the size: a plane that does not fit it is refused
+    // before anything of this picture changes.
+    if (picture.width < 0 || picture.height < 0 ||
+        picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
+        throw EInvalidGraphic();
     std::vector<uint8_t> dirty;
     try {
         dirty.assign(static_cast<size_t>(TileMap::CountFor(picture.width)) * TileMap::CountFor(picture.height), 1);
