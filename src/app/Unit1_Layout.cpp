@@ -21,27 +21,29 @@ struct ToolBarItem {
     bool enabled;
     GlyphId glyph;
     void (TForm1::*onClick)(TObject*);
+    TSpeedButton* TForm1::*button;
+    TToolButton* TForm1::*separator;
 };
 
 const ToolBarItem kItems[] = {
-    {Kind::Button, "SpeedButton9", kButtonSize, "Nový", 0, 0, false, true, GlyphId::New, &TForm1::SpeedButton9Click},
-    {Kind::Button, "SpeedButton8", kButtonSize, "Otevřít", 0, 0, false, true, GlyphId::Open, &TForm1::SpeedButton8Click},
-    {Kind::Button, "SpeedButton10", kButtonSize, "Uložit", 0, 0, false, true, GlyphId::Save, &TForm1::SpeedButton10Click},
-    {Kind::Separator, "ToolButton3", 8, nullptr, 0, 0, false, true, GlyphId::New, nullptr},
-    {Kind::Button, "SpeedButton12", kButtonSize, "Zpět", 0, 0, false, false, GlyphId::Undo, &TForm1::SpeedButton12Click},
-    {Kind::Button, "SpeedButton14", kButtonSize, "Opakovat", 0, 0, false, false, GlyphId::Redo, &TForm1::SpeedButton14Click},
-    {Kind::Separator, "ToolButton1", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr},
-    {Kind::Button, "SpeedButton2", kButtonSize, "Guma", 1, 0, false, true, GlyphId::Eraser, &TForm1::SpeedButton2Click},
-    {Kind::Button, "SpeedButton13", kButtonSize, "Zvýrazňovač", 1, 0, false, true, GlyphId::Highlighter, &TForm1::SpeedButton13Click},
-    {Kind::Button, "SpeedButton1", kButtonSize, "Tužka", 1, 0, true, true, GlyphId::Pencil, &TForm1::SpeedButton1Click},
-    {Kind::Panel, "sColorsPanel1", 140, "Barvy pro tužku", 0, 0, false, true, GlyphId::New, nullptr},
-    {Kind::Button, "SpeedButton7", kButtonSize, "Tloušťka čáry tužky", 2, 1, false, true, GlyphId::Width1, &TForm1::SpeedButton7Click},
-    {Kind::Button, "SpeedButton6", kButtonSize, "Tloušťka čáry tužky", 2, 2, true, true, GlyphId::Width2, &TForm1::SpeedButton7Click},
-    {Kind::Button, "SpeedButton5", kButtonSize, "Tloušťka čáry tužky", 2, 3, false, true, GlyphId::Width3, &TForm1::SpeedButton7Click},
-    {Kind::Button, "SpeedButton4", kButtonSize, "Tloušťka čáry tužky", 2, 4, false, true, GlyphId::Width4, &TForm1::SpeedButton7Click},
-    {Kind::Button, "SpeedButton3", kButtonSize, "Tloušťka čáry tužky", 2, 5, false, true, GlyphId::Width5, &TForm1::SpeedButton7Click},
-    {Kind::Separator, "ToolButton2", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr},
-    {Kind::Button, "SpeedButton11", kButtonSize, "Zavřít aplikaci", 0, 0, false, true, GlyphId::Close, &TForm1::SpeedButton11Click},
+    {Kind::Button, "SpeedButton9", kButtonSize, "Nový", 0, 0, false, true, GlyphId::New, &TForm1::SpeedButton9Click, &TForm1::SpeedButton9, nullptr},
+    {Kind::Button, "SpeedButton8", kButtonSize, "Otevřít", 0, 0, false, true, GlyphId::Open, &TForm1::SpeedButton8Click, &TForm1::SpeedButton8, nullptr},
+    {Kind::Button, "SpeedButton10", kButtonSize, "Uložit", 0, 0, false, true, GlyphId::Save, &TForm1::SpeedButton10Click, &TForm1::SpeedButton10, nullptr},
+    {Kind::Separator, "ToolButton3", 8, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton3},
+    {Kind::Button, "SpeedButton12", kButtonSize, "Zpět", 0, 0, false, false, GlyphId::Undo, &TForm1::SpeedButton12Click, &TForm1::SpeedButton12, nullptr},
+    {Kind::Button, "SpeedButton14", kButtonSize, "Opakovat", 0, 0, false, false, GlyphId::Redo, &TForm1::SpeedButton14Click, &TForm1::SpeedButton14, nullptr},
+    {Kind::Separator, "ToolButton1", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton1},
+    {Kind::Button, "SpeedButton2", kButtonSize, "Guma", 1, 0, false, true, GlyphId::Eraser, &TForm1::SpeedButton2Click, &TForm1::SpeedButton2, nullptr},
+    {Kind::Button, "SpeedButton13", kButtonSize, "Zvýrazňovač", 1, 0, false, true, GlyphId::Highlighter, &TForm1::SpeedButton13Click, &TForm1::SpeedButton13, nullptr},
+    {Kind::Button, "SpeedButton1", kButtonSize, "Tužka", 1, 0, true, true, GlyphId::Pencil, &TForm1::SpeedButton1Click, &TForm1::SpeedButton1, nullptr},
+    {Kind::Panel, "sColorsPanel1", 140, "Barvy pro tužku", 0, 0, false, true, GlyphId::New, nullptr, nullptr, nullptr},
+    {Kind::Button, "SpeedButton7", kButtonSize, "Tloušťka čáry tužky", 2, 1, false, true, GlyphId::Width1, &TForm1::SpeedButton7Click, &TForm1::SpeedButton7, nullptr},
+    {Kind::Button, "SpeedButton6", kButtonSize, "Tloušťka čáry tužky", 2, 2, true, true, GlyphId::Width2, &TForm1::SpeedButton7Click, &TForm1::SpeedButton6, nullptr},
+    {Kind::Button, "SpeedButton5", kButtonSize, "Tloušťka čáry tužky", 2, 3, false, true, GlyphId::Width3, &TForm1::SpeedButton7Click, &TForm1::SpeedButton5, nullptr},
+    {Kind::Button, "SpeedButton4", kButtonSize, "Tloušťka čáry tužky", 2, 4, false, true, GlyphId::Width4, &TForm1::SpeedButton7Click, &TForm1::SpeedButton4, nullptr},
+    {Kind::Button, "SpeedButton3", kButtonSize, "Tloušťka čáry tužky", 2, 5, false, true, GlyphId::Width5, &TForm1::SpeedButton7Click, &TForm1::SpeedButton3, nullptr},
+    {Kind::Separator, "ToolButton2", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton2},
+    {Kind::Button, "SpeedButton11", kButtonSize, "Zavřít aplikaci", 0, 0, false, true, GlyphId::Close, &TForm1::SpeedButton11Click, &TForm1::SpeedButton11, nullptr},
 };
 
 void LoadGlyph(TSpeedButton* button, GlyphId id)
@@ -72,13 +74,6 @@ void TForm1::InitializeComponent()
     SetPosition(251, 154);
 
     ToolBar1 = Own(new TToolBar(this, "ToolBar1", kToolBarHeight));
-    TSpeedButton** buttonFields[] = {&SpeedButton9, &SpeedButton8, &SpeedButton10, nullptr, &SpeedButton12,
-                                     &SpeedButton14, nullptr, &SpeedButton2, &SpeedButton13, &SpeedButton1,
-                                     nullptr, &SpeedButton7, &SpeedButton6, &SpeedButton5, &SpeedButton4,
-                                     &SpeedButton3, nullptr, &SpeedButton11};
-    TToolButton** separatorFields[] = {&ToolButton3, &ToolButton1, &ToolButton2};
-    int separator = 0;
-    int index = 0;
     for (const ToolBarItem& item : kItems) {
         switch (item.kind) {
         case Kind::Button: {
@@ -92,13 +87,13 @@ void TForm1::InitializeComponent()
             button->SetEnabled(item.enabled);
             LoadGlyph(button, item.glyph);
             button->OnClick = Bind(this, item.onClick);
-            *buttonFields[index] = button;
+            this->*item.button = button;
             break;
         }
         case Kind::Separator: {
             TToolButton* gap = Own(new TToolButton(ToolBar1, item.name));
             ToolBar1->Add(gap, item.width, kButtonSize);
-            *separatorFields[separator++] = gap;
+            this->*item.separator = gap;
             break;
         }
         case Kind::Panel:
@@ -111,7 +106,6 @@ void TForm1::InitializeComponent()
             sColorsPanel1->SetItemMargin(6);
             break;
         }
-        ++index;
     }
 
     OpenPictureDialog1 = Own(new TOpenPictureDialog("OpenPictureDialog1"));
