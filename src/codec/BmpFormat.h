@@ -1,7 +1,9 @@
 #pragma once
 // Layout facts of the BMP file shared by the reader and the writer. Internal to the codec.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace codec::bmp {
 
@@ -20,9 +22,23 @@ enum Compression : uint32_t {
     kAlphaBitfields = 6,
 };
 
-inline uint16_t Get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+// Little-endian fields. On a little-endian machine a plain copy, which compilers turn into
+// one load or store; byte by byte they do not always.
+inline uint16_t Get16(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint16_t v;
+        std::memcpy(&v, p, 2);
+        return v;
+    }
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 
 inline uint32_t Get32(const uint8_t* p) {
+    if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);
+        return v;
+    }
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
@@ -33,7 +49,11 @@ inline void Put16(uint8_t* p, uint16_t v) {
 }
 
 inline void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 4);
+    } else {
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    }
 }
 
 // Bytes of one stored row: bits rounded up to whole 32-bit words.

@@ -487,4 +487,29 @@ TEST(BmpDecodeEdges, Rle4ClipsRunsAndAbsoluteRuns) {
     EXPECT_EQ(r.picture.pixels, (Pixels{P3, P4, P1}));
 }
 
+// Wide 24-bit rows take a faster path than their last few pixels; every width up to 21
+// crosses between the two differently.
+TEST(BmpDecodeEdges, Rgb24EveryWidthUpTo21) {
+    for (int width = 1; width <= 21; ++width) {
+        Spec s;
+        s.width = width;
+        s.height = 2;
+        std::vector<Bytes> rows(2);
+        Pixels want;
+        for (int y = 0; y < 2; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const auto b = static_cast<uint8_t>(7 * x + y), g = static_cast<uint8_t>(200 - x),
+                           r = static_cast<uint8_t>(31 * x + 100 * y);
+                rows[y].insert(rows[y].end(), {b, g, r});
+                want.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
+            }
+        }
+        s.pixels = BottomUp(rows);
+        const Bytes file = Build(s);
+        const auto res = DecodeBmp(file.data(), file.size());
+        ASSERT_EQ(res.error, BmpError::None);
+        EXPECT_EQ(res.picture.pixels, want) << "width " << width;
+    }
+}
+
 }  // namespace

@@ -97,7 +97,8 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
         ASSERT_EQ(back.picture.height, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(back.picture.pixels[y * w + x], 0xFF000000 | src.At(x, y)) << x << "," << y;
+                ASSERT_EQ(back.picture.pixels[y * w + x], 0xFF000000 | src.At(x, y))
+                    << x << "," << y;
 
         const QImage q = QImage::fromData(f.data(), static_cast<int>(f.size()), "BMP");
         ASSERT_FALSE(q.isNull());
