@@ -90,13 +90,32 @@ void TCanvas::ThinLine(const Surface& s, const TRect& clip, TPoint from, TPoint 
     const long long dy = std::llabs(static_cast<long long>(to.Y) - from.Y);
     const int sx = from.X < to.X ? 1 : -1;
     const int sy = from.Y < to.Y ? 1 : -1;
-    long long x = from.X, y = from.Y;
-    long long err = dx - dy;
+    // Each step moves one pixel along the major axis. The end point itself is left out, so
+    // that a chain of lines covers each joint once.
+    const bool xMajor = dx >= dy;
+    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    // Only steps whose major coordinate lies within the clip can draw, so a line that reaches
+    // far outside (a captured mouse, a stroke off the window) costs no more than its visible part.
+    const long long start = xMajor ? from.X : from.Y;
+    const long long lo = xMajor ? clip.Left : clip.Top, hi = xMajor ? clip.Right : clip.Bottom;
+    const bool forward = (xMajor ? sx : sy) > 0;
+    const long long first = std::max(0LL, forward ? lo - start : start - hi + 1);
+    const long long end = std::min(major, forward ? hi - start : start - lo + 1);
+    if (first >= end)
+        return;
+    // The state after `first` steps, as stepping there one by one would leave it: the minor
+    // axis has moved first * minor / major times, rounded to nearest with halves down, and the
+    // error term (negated for a steep line) is what is left over. 128 bits hold the product.
+    __extension__ using Wide = __int128;
+    const Wide k = (static_cast<Wide>(first) * minor + (major - 1) / 2) / major;
+    const long long rest = static_cast<long long>(static_cast<Wide>(major - minor) - static_cast<Wide>(first) * minor + k * major);
+    const long long moved = static_cast<long long>(k);
+    long long x = from.X + sx * (xMajor ? first : moved);
+    long long y = from.Y + sy * (xMajor ? moved : first);
+    long long err = xMajor ? rest : -rest;
     long long minX = x, maxX = x, minY = y, maxY = y;
     bool any = false;
-    // The end point itself is left out, so that a chain of lines covers each joint once.
-    const long long steps = std::max(dx, dy);
-    for (long long i = 0; i < steps; ++i) {
+    for (long long i = first; i < end; ++i) {
         if (x >= clip.Left && x < clip.Right && y >= clip.Top && y < clip.Bottom) {
             Blend(s.Row(static_cast<int>(y)) + x, value);
             if (!any) {
@@ -139,8 +158,10 @@ void TCanvas::WideLine(const Surface& s, const TRect& clip, TPoint from, TPoint 
     const double len = std::sqrt(len2);
     const double eps = 1e-9;
 
-    const int top = std::max(clip.Top, static_cast<int>(std::floor(std::min(ay, by) - r - 1)));
-    const int bottom = std::min(clip.Bottom, static_cast<int>(std::ceil(std::max(ay, by) + r + 1)));
+    // Bounds are limited while still doubles: a path far outside lies beyond what int holds.
+    auto within = [](double v, int min, int max) { return static_cast<int>(std::clamp(v, double(min), double(max))); };
+    const int top = within(std::floor(std::min(ay, by) - r - 1), clip.Top, clip.Bottom);
+    const int bottom = within(std::ceil(std::max(ay, by) + r + 1), clip.Top, clip.Bottom);
     const uint32_t value = ColorToPixel(FPen.Color());
 
     for (int y = top; y < bottom; ++y) {
@@ -185,8 +206,8 @@ void TCanvas::WideLine(const Surface& s, const TRect& clip, TPoint from, TPoint 
             continue;
         const double first = std::ceil(lo - 0.5 - eps);
         const double last = std::floor(hi - 0.5 + eps);
-        const int x0 = static_cast<int>(std::max<double>(clip.Left, first));
-        const int x1 = static_cast<int>(std::min<double>(clip.Right, last + 1));
+        const int x0 = within(first, clip.Left, clip.Right);
+        const int x1 = within(last + 1, clip.Left, clip.Right);
         if (x0 >= x1)
             continue;
         FillSpan(s, y, x0, x1, value, true);

@@ -1,0 +1,187 @@
+// The colour panel: its cells, which press selects which cell, and how the selection shows.
+#include "vcl/ColorsPanel.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class ColorsPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        panel_ = std::make_unique<TsColorsPanel>(nullptr, "sColorsPanel1");
+        panel_->SetColors({"000000", "FF0000", "FF00FF", "00FF00", "0000FF"});
+        panel_->SetGrid(1, 5);
+        panel_->SetItemSize(21, 21);
+        panel_->SetItemMargin(6);
+        panel_->SetBounds(0, 0, 140, 33);
+        panel_->OnChange = [this](TObject* sender) {
+            EXPECT_EQ(sender, panel_.get());
+            ++changes_;
+        };
+    }
+    void TearDown() override { delete panel_->Widget(); }
+
+    // A press as the window system delivers it, then its release.
+    void Press(int x, int y, Qt::MouseButton button) {
+        QWidget* w = panel_->Widget();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))), button, button,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))), button,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &release);
+    }
+
+    // The pixels of the rectangle's outline, grown by `by` around a cell.
+    static std::vector<QRgb> Ring(const QImage& image, const TRect& cell, int by) {
+        std::vector<QRgb> ring;
+        const int left = cell.Left - by, top = cell.Top - by, right = cell.Right - 1 + by, bottom = cell.Bottom - 1 + by;
+        for (int x = left; x <= right; ++x) {
+            ring.push_back(image.pixel(x, top));
+            ring.push_back(image.pixel(x, bottom));
+        }
+        for (int y = top; y <= bottom; ++y) {
+            ring.push_back(image.pixel(left, y));
+            ring.push_back(image.pixel(right, y));
+        }
+        return ring;
+    }
+    static bool All(const std::vector<QRgb>& ring, QRgb color) {
+        for (QRgb p : ring)
+            if ((p | 0xFF000000u) != color) return false;
+        return true;
+    }
+    static bool None(const std::vector<QRgb>& ring, QRgb color) {
+        for (QRgb p : ring)
+            if ((p | 0xFF000000u) == color) return false;
+        return true;
+    }
+
+    std::unique_ptr<TsColorsPanel> panel_;
+    int changes_ = 0;
+};
+
+TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte) {
+    const TColor want[] = {0x000000, 0x0000FF, 0xFF00FF, 0x00FF00, 0xFF0000};
+    ASSERT_EQ(panel_->Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(panel_->CellColor(i), want[i]) << i;
+        EXPECT_EQ(panel_->CellRect(i), (TRect{6 + 27 * i, 6, 27 + 27 * i, 27})) << i;
+    }
+    EXPECT_EQ(panel_->ItemIndex(), -1);
+    EXPECT_EQ(panel_->SelectedColor(), clWhite);
+    panel_->SetItemIndex(4);
+    EXPECT_EQ(panel_->SelectedColor(), 0xFF0000u);
+    EXPECT_EQ(changes_, 1);
+    panel_->SetItemIndex(4);
+    EXPECT_EQ(changes_, 1);
+    panel_->SetItemIndex(-1);
+    EXPECT_EQ(panel_->SelectedColor(), clWhite);
+    EXPECT_EQ(changes_, 2);
+}
+
+TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
+    const int xs[] = {0, 5, 32, 33, 59, 60, 86, 87, 113, 114, 135, 139};
+    const int cells[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        for (int y : {0, 16, 32})
+            for (size_t i = 0; i < std::size(xs); ++i) {
+                SCOPED_TRACE("button " + std::to_string(button) + " at " + std::to_string(xs[i]) + ", " + std::to_string(y));
+                // Start from another cell, so that every press is a change.
+                panel_->SetItemIndex(cells[i] == 0 ? 4 : 0);
+                changes_ = 0;
+                Press(xs[i], y, button);
+                EXPECT_EQ(panel_->ItemIndex(), cells[i]);
+                EXPECT_EQ(panel_->SelectedColor(), panel_->CellColor(cells[i]));
+                EXPECT_EQ(changes_, 1);
+                // Pressing the selected cell again is no change.
+                Press(xs[i], y, button);
+                EXPECT_EQ(panel_->ItemIndex(), cells[i]);
+                EXPECT_EQ(changes_, 1);
+            }
+}
+
+// A captured mouse delivers presses outside the panel too: they select nothing.
+TEST_F(ColorsPanelTest, APressOutsideThePanelSelectsNothing) {
+    for (QPoint outside : {QPoint(200, 16), QPoint(16, -5), QPoint(-1, 16), QPoint(16, 33)}) {
+        panel_->SetItemIndex(2);
+        changes_ = 0;
+        Press(outside.x(), outside.y(), Qt::LeftButton);
+        EXPECT_EQ(panel_->ItemIndex(), -1) << outside.x() << ", " << outside.y();
+        EXPECT_EQ(panel_->SelectedColor(), clWhite);
+        EXPECT_EQ(changes_, 1);
+        Press(outside.x(), outside.y(), Qt::LeftButton);
+        EXPECT_EQ(changes_, 1);
+    }
+}
+
+// On a window where another control has the focus, as on the program's toolbar.
+TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing) {
+    QWidget window;
+    window.resize(300, 100);
+    QWidget* w = panel_->Widget();
+    w->setParent(&window);
+    // Taken back before the window goes, whatever happens: the fixture deletes it.
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(w, [](QWidget* p) { p->setParent(nullptr); });
+    QWidget field(&window);
+    field.setFocusPolicy(Qt::StrongFocus);
+    field.setGeometry(200, 0, 50, 20);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    field.setFocus();
+    ASSERT_TRUE(field.hasFocus());
+
+    Press(60, 16, Qt::RightButton);
+    EXPECT_TRUE(w->hasFocus());
+    EXPECT_EQ(panel_->ItemIndex(), 2);
+
+    changes_ = 0;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Space,
+                        Qt::Key_Return, Qt::Key_1})
+        QTest::keyClick(w, key);
+    EXPECT_EQ(panel_->ItemIndex(), 2);
+    EXPECT_EQ(changes_, 0);
+}
+
+TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
+    const QRgb white = 0xFFFFFFFFu, black = 0xFF000000u;
+    QImage none = panel_->Widget()->grab().toImage();
+    ASSERT_EQ(none.size(), QSize(140, 33));
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(None(Ring(none, panel_->CellRect(i), 1), white)) << i;
+        EXPECT_TRUE(None(Ring(none, panel_->CellRect(i), 2), black)) << i;
+        EXPECT_EQ(none.pixel(panel_->CellRect(i).Left + 10, 16), ColorToPixel(panel_->CellColor(i))) << i;
+    }
+    for (int selected : {1, 3, 0, 4}) {
+        SCOPED_TRACE("selected " + std::to_string(selected));
+        Press(panel_->CellRect(selected).Left + 3, 16, Qt::LeftButton);
+        const QImage image = panel_->Widget()->grab().toImage();
+        for (int i = 0; i < 5; ++i) {
+            SCOPED_TRACE("cell " + std::to_string(i));
+            const auto inner = Ring(image, panel_->CellRect(i), 1), outer = Ring(image, panel_->CellRect(i), 2);
+            if (i == selected) {
+                EXPECT_TRUE(All(inner, white));
+                EXPECT_TRUE(All(outer, black));
+            } else {
+                EXPECT_EQ(inner, Ring(none, panel_->CellRect(i), 1));
+                EXPECT_EQ(outer, Ring(none, panel_->CellRect(i), 2));
+            }
+            // The cell itself keeps its colour all over.
+            EXPECT_TRUE(All(Ring(image, panel_->CellRect(i), 0), ColorToPixel(panel_->CellColor(i))));
+        }
+    }
+    panel_->SetItemIndex(-1);
+    EXPECT_EQ(panel_->Widget()->grab().toImage(), none);
+}
+
+}  // namespace
