@@ -14,7 +14,9 @@ void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button,
 
 }  // namespace
 
-void AppTest::SetUp()
+void AppTest::SetUp() { StartApp(); }
+
+void AppTest::StartApp()
 {
     PenWidth = 0;
     Drawing = false;
@@ -23,6 +25,11 @@ void AppTest::SetUp()
     Application->SetTitle("Linarka");
     Application->CreateForm(Form1);
     Form1->Show();
+    auto paint = Form1->OnPaint;
+    Form1->OnPaint = [this, paint](TObject* sender) {
+        ++Paints;
+        paint(sender);
+    };
     QApplication::processEvents();
 }
 
@@ -60,9 +67,9 @@ void AppTest::Stroke(const std::vector<QPoint>& points)
     Release(points.back().x(), points.back().y());
 }
 
-void AppTest::Click(TSpeedButton* button)
+void AppTest::Click(TSpeedButton* button, Qt::MouseButton mouseButton)
 {
-    QTest::mouseClick(button->Widget(), Qt::LeftButton);
+    QTest::mouseClick(button->Widget(), mouseButton);
 }
 
 void AppTest::PressPanel(int x, int y, Qt::MouseButton button)
@@ -93,4 +100,22 @@ std::unique_ptr<TBitmap> CopyOfSheet()
     auto copy = std::make_unique<TBitmap>();
     copy->Assign(SheetBitmap);
     return copy;
+}
+
+QImage CopyOfWindow() { return Form1->ShownImage().copy(); }
+
+bool AreaIs(TBitmap* picture, const TRect& rect, TColor color)
+{
+    for (int y = rect.Top; y < rect.Bottom; ++y)
+        for (int x = rect.Left; x < rect.Right; ++x)
+            if (picture->Pixel(x, y) != color)
+                return false;
+    return true;
+}
+
+TRect CreditBox()
+{
+    const int width = SheetBitmap->Canvas()->TextWidth(CreditText);
+    const int top = SheetBitmap->Height() - 12 - 13;
+    return {12, top, 12 + width, top + 13};
 }

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPoint>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 #include "ScriptedUserInterface.h"
@@ -14,6 +15,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Creates the window as the program block does and shows it, which activates it. Every
+    // paint from then on is counted in Paints.
+    void StartApp();
+
     // Mouse events on the window's own area, in client coordinates.
     void Press(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
     void DoubleClickPress(int x, int y, Qt::MouseButton button = Qt::LeftButton);
@@ -21,19 +26,30 @@ protected:
     void Release(int x, int y, Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = {});
     // A left-button press at the first point, a move to each further point, a release at the last.
     void Stroke(const std::vector<QPoint>& points);
-    // A left click on a toolbar button, as the user gives it.
-    void Click(TSpeedButton* button);
+    // A click on a toolbar button, as the user gives it.
+    void Click(TSpeedButton* button, Qt::MouseButton mouseButton = Qt::LeftButton);
     // A press on the colour panel at a point of its own.
     void PressPanel(int x, int y, Qt::MouseButton button = Qt::LeftButton);
+    // A press in the middle of one of the panel's five cells.
+    void PressCell(int index) { PressPanel(6 + 27 * index + 10, 16); }
 
     // What the window shows, and the sheet's pixels, as colour values.
     TColor Shown(int x, int y);
     TColor Sheet(int x, int y) { return SheetBitmap->Pixel(x, y); }
 
     ScriptedUserInterface ui;
+    int Paints = 0;
 };
 
 // Pictures of one size with the same pixels.
 bool SamePicture(TBitmap* a, TBitmap* b);
 // A copy of the sheet's picture, to compare later states with.
 std::unique_ptr<TBitmap> CopyOfSheet();
+// A copy of what the window shows.
+QImage CopyOfWindow();
+// Every pixel of the rectangle (right and bottom outside) in one colour.
+bool AreaIs(TBitmap* picture, const TRect& rect, TColor color);
+
+// The credit line's box on the sheet: its width from the sheet's font, 13 rows high, 12 pixels
+// from the left edge and 12 above the bottom.
+TRect CreditBox();
