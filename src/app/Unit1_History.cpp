@@ -1,4 +1,5 @@
 // The history of sheet snapshots, Undo, Redo, and New, which wipes the sheet.
+#include <algorithm>
 #include <memory>
 
 #include "app/Unit1.h"
@@ -20,8 +21,9 @@ void FreeSnapshots()
 void AppendSnapshot()
 {
     // The entry is added only once it is a complete copy, so that running out of memory
-    // leaves the history as it was.
-    History.reserve(History.size() + 1);
+    // leaves the history as it was: room for it is made first, growing geometrically.
+    if (History.size() == History.capacity())
+        History.reserve(std::max<size_t>(16, 2 * History.capacity()));
     auto snapshot = std::make_unique<TBitmap>();
     snapshot->Assign(SheetBitmap);
     History.push_back(snapshot.release());

@@ -150,6 +150,7 @@ void TBitmap::AssignPicture(codec::Picture&& picture)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
+    // White in a file must stay exactly white, the colour that shows as transparent.
     for (uint32_t& p : picture.pixels)
         p |= 0xFF000000u;
     FLive = std::move(picture.pixels);

@@ -1,34 +1,41 @@
 // Reading and writing a bitmap as a BMP file.
 #include <QFile>
-#include <QGuiApplication>
+#include <QFileInfo>
 #include <QSaveFile>
-#include <QScreen>
+#include <memory>
 #include <new>
 
 #include "codec/Bmp.h"
 #include "vcl/Bitmap.h"
+#include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
 
 void TBitmap::LoadFromFile(const std::string& fileName)
 {
-    QFile file(QString::fromStdString(fileName));
+    const QString name = QString::fromStdString(fileName);
+    // Opening a pipe would wait for a writer, and a device has no size to read by; only
+    // plain files (or links to them) hold pictures.
+    const QFileInfo info(name);
+    if (info.exists() && !info.isFile())
+        throw EFOpenError(fileName);
+    QFile file(name);
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(fileName);
-    std::vector<uint8_t> bytes;
+    // Read into memory that is not cleared first: the read overwrites every byte of it.
+    std::unique_ptr<uint8_t[]> bytes;
+    const qint64 size = file.size();
+    if (size < 0)
+        throw EReadError();
     try {
-        const qint64 size = file.size();
-        if (size < 0)
-            throw EReadError();
-        bytes.resize(static_cast<size_t>(size));
+        bytes = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(size));
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    if (!bytes.empty() &&
-        file.read(reinterpret_cast<char*>(bytes.data()), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+    if (size > 0 && file.read(reinterpret_cast<char*>(bytes.get()), size) != size)
         throw EReadError();
     file.close();
 
-    codec::BmpDecodeResult result = codec::DecodeBmp(bytes.data(), bytes.size());
+    codec::BmpDecodeResult result = codec::DecodeBmp(bytes.get(), static_cast<size_t>(size));
     switch (result.error) {
     case codec::BmpError::None: break;
     case codec::BmpError::ReadError: throw EReadError();
@@ -40,8 +47,7 @@ void TBitmap::LoadFromFile(const std::string& fileName)
 
 void TBitmap::SaveToFile(const std::string& fileName)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int bits = screen && screen->depth() == 32 ? 32 : 24;
+    const int bits = Screen->PixelDepth() == 32 ? 32 : 24;
     MakeLive();
     std::vector<uint8_t> bytes;
     try {
@@ -51,8 +57,15 @@ void TBitmap::SaveToFile(const std::string& fileName)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
+    // The encoder gives nothing when it could not have the memory for the file; the size
+    // and the depth are always ones that it takes.
+    if (bytes.empty())
+        throw EOutOfMemory();
+
+    // The new file is written beside the old one and renamed over it once complete, taking
+    // the old file's permissions. Where no file can be made beside it but the file itself
+    // may be written, it is written in place.
     QSaveFile file(QString::fromStdString(fileName));
-    // Where no temporary file can be made beside it, a writable file is written in place.
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(fileName);

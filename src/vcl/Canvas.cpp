@@ -329,6 +329,19 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
         sourceRect.Height() <= 0)
         return;
     const TRect area = Intersect(dest, clip);
+    if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height()) {
+        // Unscaled, as the capture of a window is: whole rows of what the source has.
+        const TRect inSource = Intersect({area.Left - dest.Left + sourceRect.Left, area.Top - dest.Top + sourceRect.Top,
+                                          area.Right - dest.Left + sourceRect.Left, area.Bottom - dest.Top + sourceRect.Top},
+                                         {0, 0, from.Width, from.Height});
+        for (int sy = inSource.Top; sy < inSource.Bottom; ++sy)
+            std::copy_n(from.Row(sy) + inSource.Left, inSource.Width(),
+                        s.Row(sy - sourceRect.Top + dest.Top) + inSource.Left - sourceRect.Left + dest.Left);
+        if (!IsEmpty(inSource))
+            Changed({inSource.Left - sourceRect.Left + dest.Left, inSource.Top - sourceRect.Top + dest.Top,
+                     inSource.Right - sourceRect.Left + dest.Left, inSource.Bottom - sourceRect.Top + dest.Top});
+        return;
+    }
     for (int y = area.Top; y < area.Bottom; ++y) {
         const long long sy = sourceRect.Top + (static_cast<long long>(y - dest.Top) * sourceRect.Height()) / dest.Height();
         uint32_t* row = s.Row(y);

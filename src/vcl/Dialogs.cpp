@@ -70,7 +70,9 @@ public:
             dialog.setAcceptMode(QFileDialog::AcceptSave);
             dialog.setFileMode(QFileDialog::AnyFile);
             dialog.setOption(QFileDialog::DontConfirmOverwrite);
-            dialog.setSidebarUrls({});
+            // No bar of shortcut places: emptying it would still leave its frame.
+            if (QWidget* sidebar = dialog.findChild<QWidget*>("sidebar"))
+                sidebar->hide();
         } else {
             dialog.setAcceptMode(QFileDialog::AcceptOpen);
             // A typed name for a file that does not exist is returned, and refused on loading.

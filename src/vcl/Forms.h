@@ -147,6 +147,8 @@ public:
     void ShowException(std::exception_ptr error) noexcept;
     // Destroys every form created, running their destroy events.
     void DestroyForms();
+    // Destroys the forms, releases the cursors and ends the Qt application it started.
+    void Finish();
 
 private:
     void AddForm(TForm* form);
