@@ -126,8 +126,7 @@ int main(int argc, char** argv)
         return 1;
     folder = &dir;
 
-    // The application object would start Qt itself, but a QApplication that it keeps until
-    // the program's static objects go crashes on the way out; this one ends with main.
+    // The window goes before this application does.
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LINARKA_BENCH_SCREEN);
     QApplication app(argc, argv);
     MakeBenchForm(kWidth, kHeight);
@@ -143,8 +142,7 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    Application->DestroyForms();
+    Application->Finish();
     Form1 = nullptr;
-    Screen->ReleaseCursors();
     return 0;
 }

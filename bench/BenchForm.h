@@ -1,6 +1,7 @@
 #pragma once
 // The real main window at 1920 x 1080 on the offscreen platform, for the benchmarks.
 #include <QApplication>
+#include <benchmark/benchmark.h>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -11,8 +12,6 @@ inline void MakeBenchForm(int width = 1920, int height = 1080)
 {
     if (Form1)
         return;
-    // A screen of the full size, so that maximising gives the window 1920 x 1080.
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LINARKA_BENCH_SCREEN);
     Application->Initialize();
     Application->SetTitle("Linarka");
     Application->CreateForm(Form1);
@@ -38,9 +37,33 @@ inline void InkTenthOfSheet()
     }
 }
 
-// The baseline of the surface figures: one memcpy of a whole 1920 x 1080 x 32-bit surface.
-struct SurfaceCopy {
-    std::vector<uint32_t> from = std::vector<uint32_t>(1920 * 1080, 0xFFFFFFFFu);
-    std::vector<uint32_t> to = std::vector<uint32_t>(1920 * 1080);
-    void Run() { std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t)); }
-};
+// The baseline of the surface figures: a memcpy of a whole 1920 x 1080 x 32-bit surface.
+// Each benchmark program registers it, so that its ratios come from one run.
+inline void BM_MemcpySurface(benchmark::State& state)
+{
+    const std::vector<uint32_t> from(1920 * 1080, 0xFFFFFFFFu);
+    std::vector<uint32_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::ClobberMemory();
+    }
+}
+
+// Runs the benchmarks inside a Qt application on an offscreen screen of the full size, so that
+// maximising gives the window 1920 x 1080; the window goes before the application does.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" LINARKA_BENCH_SCREEN);
+    QApplication app(argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Application->Finish();
+    Form1 = nullptr;
+    return 0;
+}
+
+#define LINARKA_BENCH_MAIN() \
+    int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

@@ -50,15 +50,7 @@ void Restart()
 
 }  // namespace
 
-static void BM_MemcpySheet(benchmark::State& state)
-{
-    SurfaceCopy copy;
-    for (auto _ : state) {
-        copy.Run();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_MemcpySheet);
+BENCHMARK(BM_MemcpySurface);
 
 // 1000 strokes, each followed by a snapshot; reports the bytes that each stroke adds to the
 // history against one full copy of the sheet, and the time of one snapshot.
@@ -105,4 +97,4 @@ static void BM_Undo(benchmark::State& state)
 }
 BENCHMARK(BM_Undo)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+LINARKA_BENCH_MAIN()

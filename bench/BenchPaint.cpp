@@ -4,14 +4,6 @@
 
 #include "BenchForm.h"
 
-static void BM_MemcpySurface(benchmark::State& state)
-{
-    SurfaceCopy copy;
-    for (auto _ : state) {
-        copy.Run();
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_MemcpySurface);
 
 static void BM_RepaintWindow(benchmark::State& state)
@@ -33,4 +25,4 @@ static void BM_FormPaintOnly(benchmark::State& state)
 }
 BENCHMARK(BM_FormPaintOnly);
 
-BENCHMARK_MAIN();
+LINARKA_BENCH_MAIN()

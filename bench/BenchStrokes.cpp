@@ -9,7 +9,7 @@
 
 namespace {
 
-void BeginStroke(QWidget* /*unused*/ = nullptr)
+void BeginStroke()
 {
     MakeBenchForm();
     Form1->Repaint();
@@ -18,14 +18,6 @@ void BeginStroke(QWidget* /*unused*/ = nullptr)
 
 }  // namespace
 
-static void BM_MemcpySurface(benchmark::State& state)
-{
-    SurfaceCopy copy;
-    for (auto _ : state) {
-        copy.Run();
-        benchmark::ClobberMemory();
-    }
-}
 BENCHMARK(BM_MemcpySurface);
 
 // A 20-pixel segment of width 5 into the sheet and onto the window, ready to be shown.
@@ -81,4 +73,4 @@ static void BM_EraserMove(benchmark::State& state)
 }
 BENCHMARK(BM_EraserMove)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+LINARKA_BENCH_MAIN()

@@ -85,6 +85,20 @@ void TCanvas::FillSpan(const Surface& s, int y, int x0, int x1, uint32_t value, 
 
 void TCanvas::ThinLine(const Surface& s, const TRect& clip, TPoint from, TPoint to, TRect& touched)
 {
+    if (from.Y == to.Y && from != to) {
+        // Staff lines and frames: a horizontal line is one span, its end point left out.
+        const long long first = from.X < to.X ? from.X : static_cast<long long>(to.X) + 1;
+        const long long last = from.X < to.X ? static_cast<long long>(to.X) - 1 : from.X;
+        if (from.Y < clip.Top || from.Y >= clip.Bottom)
+            return;
+        const int x0 = static_cast<int>(std::max<long long>(first, clip.Left));
+        const int x1 = static_cast<int>(std::min<long long>(last + 1, clip.Right));
+        if (x0 < x1) {
+            FillSpan(s, from.Y, x0, x1, ColorToPixel(FPen.Color()), true);
+            Include(touched, {x0, from.Y, x1, from.Y + 1});
+        }
+        return;
+    }
     const uint32_t value = ColorToPixel(FPen.Color());
     const long long dx = std::llabs(static_cast<long long>(to.X) - from.X);
     const long long dy = std::llabs(static_cast<long long>(to.Y) - from.Y);

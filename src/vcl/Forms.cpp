@@ -7,7 +7,6 @@
 #include <QPaintEvent>
 #include <QScreen>
 #include <QWidget>
-#include <cstdlib>
 #include <new>
 
 #include "vcl/Dialogs.h"
@@ -299,9 +298,6 @@ void TApplication::Initialize()
         static char name[] = "linarka";
         static char* argv[] = {name, nullptr};
         FOwnApp = std::make_unique<QApplication>(argc, argv);
-        // A program that ends without Run must still take its windows and the Qt
-        // application down before static destruction, when Qt's own statics are gone.
-        std::atexit([] { Application->Finish(); });
     }
 }
 

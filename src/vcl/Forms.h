@@ -147,7 +147,8 @@ public:
     void ShowException(std::exception_ptr error) noexcept;
     // Destroys every form created, running their destroy events.
     void DestroyForms();
-    // Destroys the forms, releases the cursors and ends the Qt application it started.
+    // Destroys the forms, releases the cursors and ends the Qt application it started, while
+    // Qt's own statics are still there. Run ends with it; a program that never runs calls it.
     void Finish();
 
 private:
