@@ -27,7 +27,7 @@ void Append32(Bytes& b, uint32_t v) {
 
 // What goes into one test file. The information header is written in full and then cut
 // to headerSize bytes, so short OS/2 headers leave their later fields out.
-struct Spec {
+struct FileLayout {
     uint32_t headerSize = 40;
     int32_t width = 0;
     int32_t height = 0;
@@ -42,7 +42,7 @@ struct Spec {
     Bytes pixels;                   // as stored
 };
 
-Bytes Build(const Spec& s) {
+Bytes Build(const FileLayout& s) {
     const bool core = s.headerSize == 12;
     Bytes info(std::max<std::size_t>(s.headerSize, 124));
     Put(info, 0, s.headerSize, 4);
@@ -105,8 +105,8 @@ constexpr uint32_t P0 = 0xFF102030, P1 = 0xFF405060, P2 = 0xFF708090, P3 = 0xFFA
 const Bytes kIndexed8 = BottomUp({{0, 1, 2}, {3, 4, 0}});
 const Pixels kIndexed8Pixels = {P0, P1, P2, P3, P4, P0};
 
-Spec Indexed8(uint32_t headerSize) {
-    Spec s;
+FileLayout Indexed8(uint32_t headerSize) {
+    FileLayout s;
     s.headerSize = headerSize;
     s.width = 3;
     s.height = 2;
@@ -143,7 +143,7 @@ std::vector<DecodeCase> DecodeCases() {
 
     // --- indexed depths ---
     c.push_back({"Pal1Width9",
-                 Build(With(Indexed8(40), [](Spec& s) {
+                 Build(With(Indexed8(40), [](FileLayout& s) {
                      s.width = 9;
                      s.bitCount = 1;
                      s.palette = {kPal[0], kPal[1]};
@@ -151,24 +151,24 @@ std::vector<DecodeCase> DecodeCases() {
                  })),
                  9, 2, {P1, P0, P1, P1, P0, P0, P1, P0, P1, P0, P1, P0, P0, P1, P1, P0, P1, P0}});
     c.push_back({"Pal4IndexPastTable",
-                 Build(With(Indexed8(40), [](Spec& s) {
+                 Build(With(Indexed8(40), [](FileLayout& s) {
                      s.bitCount = 4;
                      s.colorsUsed = 5;
                      s.pixels = BottomUp({{0x12, 0x30}, {0x40, 0xF0}});
                  })),
                  3, 2, {P1, P2, P3, P4, P0, K}});
-    c.push_back({"Pal8TopDown", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"Pal8TopDown", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.height = -2;
                      s.pixels = BottomUp({{0, 1, 2}, {3, 4, 0}}, true);
                  })),
                  3, 2, kIndexed8Pixels});
     // Three colours announced, two fit before the data: the third index gives black.
-    c.push_back({"Pal8TableCutByOffset", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"Pal8TableCutByOffset", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.colorsUsed = 3;
                      s.palette = {kPal[0], kPal[1]};
                  })),
                  3, 2, {P0, P1, K, K, K, P0}});
-    c.push_back({"Pal8ThreeHundredColours", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"Pal8ThreeHundredColours", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.palette.assign(300, 0x000001);
                      s.palette[255] = kPal[4];
                      s.colorsUsed = 300;
@@ -178,10 +178,10 @@ std::vector<DecodeCase> DecodeCases() {
                  })),
                  1, 1, {P4}});
     c.push_back({"Pal8GapBeforePixels",
-                 Build(With(Indexed8(40), [](Spec& s) { s.gap = 12; })), 3, 2,
+                 Build(With(Indexed8(40), [](FileLayout& s) { s.gap = 12; })), 3, 2,
                  kIndexed8Pixels});
     c.push_back({"Pal8OffsetZeroMeansAfterTable",
-                 Build(With(Indexed8(40), [](Spec& s) {
+                 Build(With(Indexed8(40), [](FileLayout& s) {
                      s.colorsUsed = 5;
                      s.offBits = 0;
                  })),
@@ -189,7 +189,7 @@ std::vector<DecodeCase> DecodeCases() {
                  kIndexed8Pixels});
 
     // --- 16 and 32 bits ---
-    Spec rgb16;
+    FileLayout rgb16;
     rgb16.width = 4;
     rgb16.height = 1;
     rgb16.bitCount = 16;
@@ -197,12 +197,12 @@ std::vector<DecodeCase> DecodeCases() {
     const Pixels rgb555 = {0xFFFF0000, 0xFF0000FF, 0xFF848484, 0xFFFF0000};
     c.push_back({"Rgb16Default555", Build(rgb16), 4, 1, rgb555});
     // With BI_RGB the masks of a V5 header do not count.
-    c.push_back({"Rgb16V5MasksIgnored", Build(With(rgb16, [](Spec& s) {
+    c.push_back({"Rgb16V5MasksIgnored", Build(With(rgb16, [](FileLayout& s) {
                      s.headerSize = 124;
                      s.masks = {0xF800, 0x07E0, 0x001F};
                  })),
                  4, 1, rgb555});
-    c.push_back({"Bitfields16_565", Build(With(rgb16, [](Spec& s) {
+    c.push_back({"Bitfields16_565", Build(With(rgb16, [](FileLayout& s) {
                      s.width = 3;
                      s.compression = 3;
                      s.masks = {0xF800, 0x07E0, 0x001F};
@@ -210,14 +210,14 @@ std::vector<DecodeCase> DecodeCases() {
                  })),
                  3, 1, {0xFFFF0000, 0xFF00FF00, 0xFF080808}});
     // A 2-bit red, no green, a gappy blue mask (0b10100000) and an alpha that is ignored.
-    c.push_back({"Bitfields16OddMasksH56", Build(With(rgb16, [](Spec& s) {
+    c.push_back({"Bitfields16OddMasksH56", Build(With(rgb16, [](FileLayout& s) {
                      s.headerSize = 56;
                      s.compression = 3;
                      s.masks = {0x0003, 0x0000, 0x00A0, 0xF000};
                      s.pixels = {0x01, 0x00, 0xA3, 0x0F, 0x20, 0x00, 0x02, 0xF0};
                  })),
                  4, 1, {0xFF550000, 0xFFFF00FF, 0xFF000033, 0xFFAA0000}});
-    c.push_back({"Rgb24", Build(With(rgb16, [](Spec& s) {
+    c.push_back({"Rgb24", Build(With(rgb16, [](FileLayout& s) {
                      s.width = 3;
                      s.height = 2;
                      s.bitCount = 24;
@@ -225,7 +225,7 @@ std::vector<DecodeCase> DecodeCases() {
                                           {0x30, 0x20, 0x10, 0xFF, 0xFF, 0xFF, 1, 2, 3}});
                  })),
                  3, 2, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF102030, W, 0xFF030201}});
-    c.push_back({"Rgb24TopDownOs2v2_64", Build(With(rgb16, [](Spec& s) {
+    c.push_back({"Rgb24TopDownOs2v2_64", Build(With(rgb16, [](FileLayout& s) {
                      s.headerSize = 64;
                      s.width = 1;
                      s.height = -2;
@@ -233,20 +233,20 @@ std::vector<DecodeCase> DecodeCases() {
                      s.pixels = BottomUp({{0, 0, 0xFF}, {0xFF, 0, 0}}, true);
                  })),
                  1, 2, {0xFFFF0000, 0xFF0000FF}});
-    Spec rgb32 = With(rgb16, [](Spec& s) {
+    FileLayout rgb32 = With(rgb16, [](FileLayout& s) {
         s.width = 2;
         s.bitCount = 32;
         s.pixels = {0x30, 0x20, 0x10, 0x12, 0xFF, 0x00, 0x00, 0x00};
     });
     c.push_back({"Rgb32AlphaByteIgnored", Build(rgb32), 2, 1, {0xFF102030, 0xFF0000FF}});
-    c.push_back({"Bitfields32XbgrH52", Build(With(rgb32, [](Spec& s) {
+    c.push_back({"Bitfields32XbgrH52", Build(With(rgb32, [](FileLayout& s) {
                      s.headerSize = 52;
                      s.compression = 3;
                      s.masks = {0x0000FF, 0x00FF00, 0xFF0000};
                  })),
                  2, 1, {0xFF302010, 0xFFFF0000}});
     // 10 bits a channel: 512 of 1023 rounds to 128, 3 to 1, 2 to 0.
-    c.push_back({"Bitfields32_101010", Build(With(rgb32, [](Spec& s) {
+    c.push_back({"Bitfields32_101010", Build(With(rgb32, [](FileLayout& s) {
                      s.compression = 3;
                      s.masks = {0x3FF00000, 0x000FFC00, 0x000003FF};
                      s.pixels.clear();
@@ -254,14 +254,14 @@ std::vector<DecodeCase> DecodeCases() {
                      Append32(s.pixels, (1u << 20) | (2u << 10) | 3u);
                  })),
                  2, 1, {0xFFFF8000, 0xFF000001}});
-    c.push_back({"AlphaBitfields32", Build(With(rgb32, [](Spec& s) {
+    c.push_back({"AlphaBitfields32", Build(With(rgb32, [](FileLayout& s) {
                      s.compression = 6;
                      s.masks = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
                  })),
                  2, 1, {0xFF102030, 0xFF0000FF}});
 
     // --- RLE: runs, absolute runs with their padding, end of line, delta, end ---
-    c.push_back({"Rle8", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"Rle8", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.width = 5;
                      s.height = 3;
                      s.compression = 1;
@@ -271,7 +271,7 @@ std::vector<DecodeCase> DecodeCases() {
                                  1, 3};                           // after the end: unread
                  })),
                  5, 3, {K, K, K, K, P2, K, K, P0, K, K, P1, P1, P2, P3, P4}});
-    c.push_back({"Rle4", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"Rle4", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.width = 6;
                      s.height = 2;
                      s.bitCount = 4;
@@ -282,7 +282,7 @@ std::vector<DecodeCase> DecodeCases() {
                  6, 2, {P1, P2, P1, K, K, P3, P1, P2, P3, P4, P0, P2}});
 
     // A valid header with no rows gives an empty picture of that width.
-    c.push_back({"ZeroHeight", Build(With(Indexed8(40), [](Spec& s) {
+    c.push_back({"ZeroHeight", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.height = 0;
                      s.pixels.clear();
                  })),
@@ -318,9 +318,9 @@ Bytes Cut(Bytes b, std::size_t size) {
 }
 
 std::vector<RefuseCase> RefuseCases() {
-    const Spec pal8 = Indexed8(40);
+    const FileLayout pal8 = Indexed8(40);
     const Bytes good = Build(pal8);
-    Spec bitfields = With(pal8, [](Spec& s) {
+    FileLayout bitfields = With(pal8, [](FileLayout& s) {
         s.bitCount = 16;
         s.compression = 3;
         s.masks = {0xF800, 0x07E0, 0x001F};
@@ -336,45 +336,45 @@ std::vector<RefuseCase> RefuseCases() {
     c.push_back({"HeaderEndsEarly", Cut(good, 14 + 30), BmpError::ReadError});
     c.push_back({"MasksCutShort", Cut(Build(bitfields), 14 + 40 + 6), BmpError::ReadError});
     c.push_back({"ColourTableCutShort", Cut(good, 14 + 40 + 4 * 3 + 2), BmpError::ReadError});
-    const Spec core256 = With(Indexed8(12), [](Spec& s) { s.palette.assign(256, 0x123456); });
+    const FileLayout core256 = With(Indexed8(12), [](FileLayout& s) { s.palette.assign(256, 0x123456); });
     c.push_back({"CoreColourTableCutShort", Cut(Build(core256), 14 + 12 + 3 * 200),
                  BmpError::ReadError});
-    c.push_back({"Planes2", Build(With(pal8, [](Spec& s) { s.planes = 2; })), BmpError::Invalid});
+    c.push_back({"Planes2", Build(With(pal8, [](FileLayout& s) { s.planes = 2; })), BmpError::Invalid});
     for (uint16_t bits : {0, 2, 3, 64})
         c.push_back({"BitCount" + std::to_string(bits),
-                     Build(With(pal8, [&](Spec& s) { s.bitCount = bits; })), BmpError::Invalid});
+                     Build(With(pal8, [&](FileLayout& s) { s.bitCount = bits; })), BmpError::Invalid});
     for (uint32_t comp : {4, 5, 7, 11})
         c.push_back({"Compression" + std::to_string(comp),
-                     Build(With(pal8, [&](Spec& s) { s.compression = comp; })),
+                     Build(With(pal8, [&](FileLayout& s) { s.compression = comp; })),
                      BmpError::Invalid});
     c.push_back({"Rle8At4Bits",
-                 Build(With(pal8, [](Spec& s) { s.bitCount = 4, s.compression = 1; })),
+                 Build(With(pal8, [](FileLayout& s) { s.bitCount = 4, s.compression = 1; })),
                  BmpError::Invalid});
-    c.push_back({"Rle4At8Bits", Build(With(pal8, [](Spec& s) { s.compression = 2; })),
+    c.push_back({"Rle4At8Bits", Build(With(pal8, [](FileLayout& s) { s.compression = 2; })),
                  BmpError::Invalid});
-    c.push_back({"BitfieldsAt8Bits", Build(With(pal8, [](Spec& s) { s.compression = 3; })),
+    c.push_back({"BitfieldsAt8Bits", Build(With(pal8, [](FileLayout& s) { s.compression = 3; })),
                  BmpError::Invalid});
     // In a 64-byte OS/2 header compression 3 is Huffman coding.
-    c.push_back({"Os2Huffman", Build(With(bitfields, [](Spec& s) { s.headerSize = 64; })),
+    c.push_back({"Os2Huffman", Build(With(bitfields, [](FileLayout& s) { s.headerSize = 64; })),
                  BmpError::Invalid});
     c.push_back({"RleTopDown",
-                 Build(With(pal8, [](Spec& s) { s.compression = 1, s.height = -2; })),
+                 Build(With(pal8, [](FileLayout& s) { s.compression = 1, s.height = -2; })),
                  BmpError::Invalid});
-    c.push_back({"Width32769", Build(With(pal8, [](Spec& s) { s.width = 32769; })),
+    c.push_back({"Width32769", Build(With(pal8, [](FileLayout& s) { s.width = 32769; })),
                  BmpError::Invalid});
-    c.push_back({"Height32769", Build(With(pal8, [](Spec& s) { s.height = 32769; })),
+    c.push_back({"Height32769", Build(With(pal8, [](FileLayout& s) { s.height = 32769; })),
                  BmpError::Invalid});
-    c.push_back({"TopDownHeight32769", Build(With(pal8, [](Spec& s) { s.height = -32769; })),
+    c.push_back({"TopDownHeight32769", Build(With(pal8, [](FileLayout& s) { s.height = -32769; })),
                  BmpError::Invalid});
     c.push_back({"CoreWidth40000",
-                 Build(With(Indexed8(12), [](Spec& s) { s.width = 40000; })),
+                 Build(With(Indexed8(12), [](FileLayout& s) { s.width = 40000; })),
                  BmpError::Invalid});
     c.push_back({"Over2To28Pixels",
-                 Build(With(pal8, [](Spec& s) { s.width = 32768, s.height = 8193; })),
+                 Build(With(pal8, [](FileLayout& s) { s.width = 32768, s.height = 8193; })),
                  BmpError::Invalid});
-    c.push_back({"NegativeWidth", Build(With(pal8, [](Spec& s) { s.width = -3; })),
+    c.push_back({"NegativeWidth", Build(With(pal8, [](FileLayout& s) { s.width = -3; })),
                  BmpError::Invalid});
-    c.push_back({"HeightInt32Min", Build(With(pal8, [](Spec& s) { s.height = INT32_MIN; })),
+    c.push_back({"HeightInt32Min", Build(With(pal8, [](FileLayout& s) { s.height = INT32_MIN; })),
                  BmpError::Invalid});
     return c;
 }
@@ -402,7 +402,7 @@ TEST(BmpDecodeEdges, EmptyBufferGivesEmptyPicture) {
 // The file ends in the top row, part way into its second pixel: the pixels it does hold
 // load, the rest is white.
 TEST(BmpDecodeEdges, ShortPixelDataLoadsWhite) {
-    Spec s;
+    FileLayout s;
     s.width = 3;
     s.height = 2;
     s.pixels = BottomUp({{0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0}, {1, 2, 3, 4, 5, 6, 7, 8, 9}});
@@ -419,7 +419,7 @@ TEST(BmpDecodeEdges, ShortPixelDataLoadsWhite) {
 }
 
 TEST(BmpDecodeEdges, ShortOneBitRowKeepsWholeBytes) {
-    Spec s = Indexed8(40);
+    FileLayout s = Indexed8(40);
     s.width = 20;
     s.height = 1;
     s.bitCount = 1;
@@ -438,7 +438,7 @@ TEST(BmpDecodeEdges, ShortOneBitRowKeepsWholeBytes) {
 // Runs and deltas that leave the picture are cut at its edges; data that stops part way
 // through leaves the rest black.
 TEST(BmpDecodeEdges, RleIsClippedAndMayStopAnywhere) {
-    Spec s = Indexed8(40);
+    FileLayout s = Indexed8(40);
     s.width = 3;
     s.height = 2;
     s.compression = 1;
@@ -469,7 +469,7 @@ TEST(BmpDecodeEdges, RleIsClippedAndMayStopAnywhere) {
 }
 
 TEST(BmpDecodeEdges, Rle4ClipsRunsAndAbsoluteRuns) {
-    Spec s = Indexed8(40);
+    FileLayout s = Indexed8(40);
     s.width = 3;
     s.height = 1;
     s.bitCount = 4;
@@ -491,7 +491,7 @@ TEST(BmpDecodeEdges, Rle4ClipsRunsAndAbsoluteRuns) {
 // crosses between the two differently.
 TEST(BmpDecodeEdges, Rgb24EveryWidthUpTo21) {
     for (int width = 1; width <= 21; ++width) {
-        Spec s;
+        FileLayout s;
         s.width = width;
         s.height = 2;
         std::vector<Bytes> rows(2);
