@@ -69,6 +69,8 @@ TEST_F(FormTest, InitializeKeepsTheRunningApplication) {
     Application->Initialize();
     Application->Initialize();
     EXPECT_EQ(QCoreApplication::instance(), running);
+    // Strokes are drawn from every reported move: the window system may not merge them.
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 }
 
 TEST_F(FormTest, RepaintPaintsOnceBeforeReturningOnTheFormsColour) {
