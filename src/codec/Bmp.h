@@ -30,4 +30,17 @@ using BmpRowSource = std::function<const uint32_t*(int y)>;
 // bottom-up, each padded to 4 bytes) at 24 or 32 bits per pixel.
 std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt);
 
+// Takes the next bytes of the file; false stops the writing.
+using BmpSink = std::function<bool(const uint8_t* bytes, std::size_t count)>;
+
+enum class BmpWriteResult {
+    Ok,
+    Unwritable,  // a depth other than 24 or 32, a negative size, or a file beyond 4 GiB
+    SinkFailed,
+};
+
+// The same file handed to a sink piece by piece, so that no copy of the whole file is made.
+BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
+                           const BmpSink& sink);
+
 }  // namespace codec

@@ -1,5 +1,6 @@
 // Writes the plainest BMP there is, which every reader takes: BITMAPINFOHEADER, BI_RGB,
 // bottom-up rows padded to 4 bytes, no colour table.
+#include <algorithm>
 #include <limits>
 #include <new>
 
@@ -51,29 +52,52 @@ void Row32(const uint32_t* src, uint8_t* dst, int width) {
 // memory that ran out. A row source giving null for a row leaves that row black.
 std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel,
                                const BmpRowSource& rowAt) {
-    if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !rowAt)
-        return {};
-    const uint64_t stride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
-    const uint64_t imageSize = stride * static_cast<uint64_t>(height);
-    if (kDataOffset + imageSize > std::numeric_limits<uint32_t>::max()) return {};
-
     std::vector<uint8_t> out;
     try {
-        out.resize(kDataOffset + imageSize);  // zeroes the row padding too
+        const auto sink = [&out](const uint8_t* bytes, std::size_t count) {
+            out.insert(out.end(), bytes, bytes + count);
+            return true;
+        };
+        if (EncodeBmpTo(width, height, bitsPerPixel, rowAt, sink) != BmpWriteResult::Ok) return {};
     } catch (const std::bad_alloc&) {
         return {};
     }
-    PutHeaders(out.data(), width, height, bitsPerPixel, static_cast<uint32_t>(imageSize));
-    for (int y = 0; width > 0 && y < height; ++y) {
-        const uint32_t* src = rowAt(y);
-        if (src == nullptr) continue;
-        uint8_t* dst = out.data() + kDataOffset + static_cast<uint64_t>(height - 1 - y) * stride;
-        if (bitsPerPixel == 24)
-            Row24(src, dst, width);
-        else
-            Row32(src, dst, width);
-    }
     return out;
+}
+
+BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
+                           const BmpSink& sink) {
+    if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !rowAt || !sink)
+        return BmpWriteResult::Unwritable;
+    const uint64_t stride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
+    const uint64_t imageSize = stride * static_cast<uint64_t>(height);
+    if (kDataOffset + imageSize > std::numeric_limits<uint32_t>::max())
+        return BmpWriteResult::Unwritable;
+
+    uint8_t headers[kDataOffset] = {};
+    PutHeaders(headers, width, height, bitsPerPixel, static_cast<uint32_t>(imageSize));
+    if (!sink(headers, kDataOffset)) return BmpWriteResult::SinkFailed;
+
+    // Rows go out in pieces of about 256 KiB: large enough for few writes, small enough to
+    // stay in the cache.
+    const uint64_t rowsPerPiece = stride == 0 ? 1 : std::max<uint64_t>(1, (256u << 10) / stride);
+    std::vector<uint8_t> piece(static_cast<std::size_t>(std::min<uint64_t>(rowsPerPiece, height) * stride));
+    for (int done = 0; done < height;) {
+        const int rows = static_cast<int>(std::min<uint64_t>(rowsPerPiece, static_cast<uint64_t>(height - done)));
+        std::fill(piece.begin(), piece.end(), 0);  // the row padding, and rows with no source
+        for (int r = 0; width > 0 && r < rows; ++r) {
+            const uint32_t* src = rowAt(height - 1 - (done + r));  // bottom-up
+            if (src == nullptr) continue;
+            uint8_t* dst = piece.data() + static_cast<std::size_t>(r) * stride;
+            if (bitsPerPixel == 24)
+                Row24(src, dst, width);
+            else
+                Row32(src, dst, width);
+        }
+        if (!sink(piece.data(), static_cast<std::size_t>(rows) * stride)) return BmpWriteResult::SinkFailed;
+        done += rows;
+    }
+    return BmpWriteResult::Ok;
 }
 
 }  // namespace codec

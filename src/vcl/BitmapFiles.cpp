@@ -49,28 +49,28 @@ void TBitmap::SaveToFile(const std::string& fileName)
 {
     const int bits = Screen->PixelDepth() == 32 ? 32 : 24;
     MakeLive();
-    std::vector<uint8_t> bytes;
-    try {
-        bytes = codec::EncodeBmp(FWidth, FHeight, bits, [this](int y) {
-            return FLive.data() + static_cast<size_t>(y) * FWidth;
-        });
-    } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-    }
-    // The encoder gives nothing when it could not have the memory for the file; the size
-    // and the depth are always ones that it takes.
-    if (bytes.empty())
-        throw EOutOfMemory();
 
     // The new file is written beside the old one and renamed over it once complete, taking
-    // the old file's permissions. Where no file can be made beside it but the file itself
-    // may be written, it is written in place.
+    // the old file's permissions; until then the old file stays as it was. Where no file can
+    // be made beside it but the file itself may be written, it is written in place.
     QSaveFile file(QString::fromStdString(fileName));
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         throw EFCreateError(fileName);
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())) !=
-            static_cast<qint64>(bytes.size()) ||
-        !file.commit())
+    codec::BmpWriteResult result;
+    try {
+        result = codec::EncodeBmpTo(
+            FWidth, FHeight, bits, [this](int y) { return FLive.data() + static_cast<size_t>(y) * FWidth; },
+            [&file](const uint8_t* bytes, size_t count) {
+                return file.write(reinterpret_cast<const char*>(bytes), static_cast<qint64>(count)) ==
+                       static_cast<qint64>(count);
+            });
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    // Only a picture beyond what a BMP header can state is unwritable.
+    if (result == codec::BmpWriteResult::Unwritable)
+        throw EOutOfMemory();
+    if (result == codec::BmpWriteResult::SinkFailed || !file.commit())
         throw EWriteError();
 }
