@@ -86,7 +86,8 @@ TEST_P(BmpWriteDepth, RowLayoutAndPaddingForWidths1To4) {
 
 TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
     const int bits = GetParam();
-    for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {37, 19}, {64, 2}}) {
+    // 300 x 300 goes out in more than one piece.
+    for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {37, 19}, {64, 2}, {300, 300}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         const Source src(w, h);
         const Bytes f = src.Encode(bits);
@@ -138,6 +139,16 @@ TEST(BmpWrite, RefusesWhatNoFileCanHold) {
     EXPECT_TRUE(codec::EncodeBmp(1, -1, 24, row).empty());
     EXPECT_TRUE(codec::EncodeBmp(1, 1, 24, nullptr).empty());
     EXPECT_TRUE(codec::EncodeBmp(40000, 40000, 32, row).empty());  // over 4 GiB
+}
+
+TEST(BmpWrite, AFailingSinkStopsTheWriting) {
+    const Source src(300, 300);
+    int calls = 0;
+    const auto result = codec::EncodeBmpTo(
+        src.width, src.height, 32, [&](int y) { return src.pixels.data() + y * src.width; },
+        [&](const uint8_t*, std::size_t) { return ++calls < 2; });
+    EXPECT_EQ(result, codec::BmpWriteResult::SinkFailed);
+    EXPECT_EQ(calls, 2);  // the headers, then the first piece of rows, refused
 }
 
 }  // namespace
