@@ -54,6 +54,11 @@ std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel,
                                const BmpRowSource& rowAt) {
     std::vector<uint8_t> out;
     try {
+        if (width > 0 && height > 0 && (bitsPerPixel == 24 || bitsPerPixel == 32)) {
+            const uint64_t size =
+                kDataOffset + RowStride(static_cast<uint64_t>(width), bitsPerPixel) * static_cast<uint64_t>(height);
+            if (size <= std::numeric_limits<uint32_t>::max()) out.reserve(static_cast<std::size_t>(size));
+        }
         const auto sink = [&out](const uint8_t* bytes, std::size_t count) {
             out.insert(out.end(), bytes, bytes + count);
             return true;
