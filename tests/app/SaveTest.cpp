@@ -1,0 +1,313 @@
+// Save: what the file holds, its name, and the failures that leave everything as it was.
+#include "FilesFixture.h"
+
+namespace {
+
+using namespace filestest;
+
+// ---- Save ----
+
+TEST_F(FilesTest, SaveRightAfterStartHoldsFrameStavesAndCredit)
+{
+    const std::string path = Path("start.bmp");
+    Save(path);
+
+    ASSERT_TRUE(ui.Errors.empty());
+    ASSERT_EQ(ui.FileRequests.size(), 1u);
+    EXPECT_TRUE(ui.FileRequests[0].Save);
+    EXPECT_EQ(ui.FileRequests[0].Filter, kFilter);
+    const auto decoded = DecodeFile(path);
+    ASSERT_EQ(decoded.error, codec::BmpError::None);
+    const codec::Picture& file = decoded.picture;
+    const int width = Form1->ClientWidth(), height = Form1->ClientHeight();
+    ASSERT_EQ(file.width, width);
+    ASSERT_EQ(file.height, height);
+    for (int y = 0; y <= 50; ++y)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(At(file, x, y), clWhite) << x << "," << y;
+    for (int x = 10; x < width - 10; ++x)
+        ASSERT_EQ(At(file, x, 51), clSilver) << "frame's top edge at " << x;
+    for (int y : {101, 121, 141, 161, 181, 261, 281})
+        EXPECT_EQ(At(file, width / 2, y), clBlack) << "staff line on row " << y;
+    for (int y : {111, 191, 241})
+        EXPECT_EQ(At(file, width / 2, y), clWhite) << "between staff lines, row " << y;
+    int silver = 0;
+    for (int y = CreditTop(height); y < height - 12; ++y)
+        for (int x = 12; x < width / 2; ++x)
+            silver += At(file, x, y) == clSilver;
+    EXPECT_GT(silver, 0) << "the credit line";
+    ExpectFileShowsWindow(path);
+}
+
+TEST_F(FilesTest, SaveWritesAnUncompressedBmpAtTheScreensDepth)
+{
+    const std::string path = Path("depth.bmp");
+    Save(path);
+
+    const Bytes b = ReadBytes(path);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const uint32_t bits = screen && screen->depth() == 32 ? 32 : 24;
+    const uint32_t width = Form1->ClientWidth(), height = Form1->ClientHeight();
+    const uint32_t stride = (width * bits + 31) / 32 * 4;
+    ASSERT_EQ(b.size(), 54 + size_t{stride} * height);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(Get32(b, 2), b.size());
+    EXPECT_EQ(Get32(b, 10), 54u);
+    EXPECT_EQ(Get32(b, 14), 40u);
+    EXPECT_EQ(Get32(b, 18), width);
+    EXPECT_EQ(Get32(b, 22), height) << "positive: rows bottom-up";
+    EXPECT_EQ(b[26] | b[27] << 8, 1);
+    EXPECT_EQ(b[28] | b[29] << 8, static_cast<int>(bits));
+    EXPECT_EQ(Get32(b, 30), 0u) << "uncompressed";
+    // The first row stored is the window's bottom one, white below the frame; the frame's
+    // bottom edge, 11 rows up from the bottom, is the eleventh.
+    EXPECT_EQ(b[54 + 20 * bits / 8], 0xFF);
+    EXPECT_EQ(b[54 + size_t{stride} * 10 + 20 * bits / 8], 0xC0);
+}
+
+TEST_F(FilesTest, SaveLeavesTheStripOutAndShowsTheHighlighterOverAStaffLine)
+{
+    Stroke({{100, 45}, {300, 45}});
+    Click(Form1->SpeedButton13);
+    Stroke({{400, 90}, {400, 112}});
+    const std::string path = Path("strip.bmp");
+
+    Save(path);
+
+    const auto decoded = DecodeFile(path);
+    ASSERT_EQ(decoded.error, codec::BmpError::None);
+    EXPECT_EQ(Shown(200, 45), clBlack) << "the strip stroke is on the screen";
+    EXPECT_EQ(At(decoded.picture, 200, 45), clWhite) << "and not in the file";
+    EXPECT_EQ(At(decoded.picture, 400, 101), clYellow) << "the highlighter covers the staff line";
+    EXPECT_EQ(At(decoded.picture, 500, 101), clBlack) << "beside it the line is whole";
+    ExpectFileShowsWindow(path);
+}
+
+TEST_F(FilesTest, SaveAfterOpeningAnotherSizeWritesTheStretchedViewAtClientSize)
+{
+    const std::string picture = Path("half.bmp");
+    WriteBytes(picture, PatternBmp(Form1->ClientWidth() / 2, Form1->ClientHeight() / 2));
+    Open(picture);
+    const std::string path = Path("view.bmp");
+
+    Save(path);
+
+    const auto decoded = DecodeFile(path);
+    ASSERT_EQ(decoded.error, codec::BmpError::None);
+    ASSERT_EQ(decoded.picture.width, Form1->ClientWidth());
+    ASSERT_EQ(decoded.picture.height, Form1->ClientHeight());
+    for (int y = StripHeight(); y < Form1->ClientHeight() / 2; y += 3)
+        for (int x = 0; x < Form1->ClientWidth(); x += 3)
+            ASSERT_EQ(At(decoded.picture, x, y), Pattern(x / 2, y / 2)) << x << "," << y;
+    ExpectFileShowsWindow(path);
+}
+
+TEST_F(FilesTest, SaveCancelledWritesNothing)
+{
+    Stroke({{100, 200}, {300, 200}});
+    const BoardState before;
+    MarkWindow();
+
+    Save(std::nullopt);
+
+    EXPECT_TRUE(Entries(Folder()).empty());
+    EXPECT_TRUE(ui.Errors.empty());
+    EXPECT_TRUE(WindowMarked()) << "a cancelled Save repainted";
+    before.ExpectUnchanged();
+    EXPECT_EQ(Form1->SavePictureDialog1->FileName, "");
+}
+
+TEST_F(FilesTest, SaveReplacesAnExistingFileWithoutAQuestionKeepingItsPermissions)
+{
+    const std::string path = Path("page.bmp");
+    WriteBytes(path, {'o', 'l', 'd'});
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+
+    Save(path);
+
+    EXPECT_TRUE(ui.Questions.empty());
+    EXPECT_TRUE(ui.Errors.empty());
+    EXPECT_EQ(DecodeFile(path).picture.width, Form1->ClientWidth());
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(Entries(Folder()), std::set<std::string>{"page.bmp"}) << "no temporary file is left";
+
+    // A new file gets the permissions that the user's mask allows.
+    const mode_t mask = umask(0);
+    umask(mask);
+    Save(Path("new.bmp"));
+    EXPECT_EQ(static_cast<mode_t>(fs::status(Path("new.bmp")).permissions()), 0666 & ~mask);
+}
+
+struct NameCase {
+    const char* Name;
+    const char* Chosen;
+    const char* Written;
+};
+
+const NameCase kNames[] = {
+    {"OtherExtension", "page.png", "page.bmp"},
+    {"NoExtension", "page", "page.bmp"},
+    {"BmpExtension", "page.bmp", "page.bmp"},
+    {"LastExtensionOnly", "page.tar.gz", "page.tar.bmp"},
+    {"DotInFolderName", "v1.2/page", "v1.2/page.bmp"},
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.Name; }
+
+class FileSaveNames : public FilesTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(FileSaveNames, WriteTheBmpNameAndOfferTheChosenOneNextTime)
+{
+    const NameCase& c = GetParam();
+    fs::create_directory(Path("v1.2"));
+    const std::string chosen = Path(c.Chosen);
+
+    Save(chosen);
+
+    ASSERT_TRUE(ui.Errors.empty());
+    EXPECT_EQ(DecodeFile(Path(c.Written)).error, codec::BmpError::None);
+    if (std::string(c.Chosen) != c.Written) {
+        EXPECT_FALSE(fs::exists(chosen));
+    }
+    EXPECT_EQ(Form1->SavePictureDialog1->FileName, chosen);
+    EXPECT_EQ(OfferedByNext(Form1->SpeedButton10), chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileSaveNames, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct SaveRefusal {
+    const char* Name;
+    std::function<void(const std::string& folder)> Prepare;
+    const char* Chosen;   // inside the folder
+    const char* Written;  // the name that the message gives
+    Needs Requires = Needs::Nothing;
+};
+
+const SaveRefusal kSaveRefusals[] = {
+    {"MissingFolder", [](const std::string&) {}, "none/page.png", "none/page.bmp"},
+    {"NameOfAFolder", [](const std::string& f) { fs::create_directory(f + "/sheet.bmp"); }, "sheet", "sheet.bmp"},
+    {"ReadOnlyFolder",
+     [](const std::string& f) {
+         fs::create_directory(f + "/ro");
+         fs::permissions(f + "/ro", fs::perms::owner_read | fs::perms::owner_exec);
+     },
+     "ro/page.bmp", "ro/page.bmp", Needs::NotRoot},
+};
+
+void PrintTo(const SaveRefusal& c, std::ostream* os) { *os << c.Name; }
+
+class FileSaveRefusals : public FilesTest, public ::testing::WithParamInterface<SaveRefusal> {};
+
+TEST_P(FileSaveRefusals, ShowTheErrorChangeNothingAndLetTheNextSaveWork)
+{
+    const SaveRefusal& c = GetParam();
+    if (c.Requires == Needs::NotRoot && RunningAsRoot())
+        GTEST_SKIP() << "permissions do not stop root";
+    c.Prepare(Folder());
+    Stroke({{100, 200}, {300, 200}});
+    const BoardState before;
+
+    Save(Path(c.Chosen));
+
+    ASSERT_EQ(ui.Errors.size(), 1u);
+    EXPECT_EQ(ui.Errors[0], "Cannot create file " + Path(c.Written) + ".");
+    EXPECT_FALSE(fs::is_regular_file(Path(c.Written)));
+    before.ExpectUnchanged();
+    EXPECT_EQ(OfferedByNext(Form1->SpeedButton10), Path(c.Chosen));
+
+    Save(Path("elsewhere.bmp"));
+    EXPECT_EQ(ui.Errors.size(), 1u);
+    EXPECT_EQ(DecodeFile(Path("elsewhere.bmp")).error, codec::BmpError::None);
+    std::error_code ignored;
+    fs::permissions(Path("ro"), fs::perms::owner_all, ignored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FileSaveRefusals, ::testing::ValuesIn(kSaveRefusals),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(FilesTest, SaveWritesInPlaceWhereNoFileCanBeMadeBesideIt)
+{
+    if (RunningAsRoot())
+        GTEST_SKIP() << "permissions do not stop root";
+    const std::string folder = Path("ro");
+    fs::create_directory(folder);
+    WriteBytes(folder + "/page.bmp", {'o', 'l', 'd'});
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+
+    Save(folder + "/page.bmp");
+
+    fs::permissions(folder, fs::perms::owner_all);
+    EXPECT_TRUE(ui.Errors.empty());
+    EXPECT_EQ(DecodeFile(folder + "/page.bmp").picture.width, Form1->ClientWidth());
+}
+
+TEST_F(FilesTest, SaveFailingPartWayLeavesNoHalfFileAndTheOldOneWhole)
+{
+    const Bytes old = PatternBmp(8, 8);
+    WriteBytes(Path("old.bmp"), old);
+    Stroke({{100, 200}, {300, 200}});
+    const BoardState before;
+
+    for (const char* name : {"old.bmp", "new.bmp"}) {
+        SCOPED_TRACE(name);
+        ui.Errors.clear();
+        {
+            const FileSizeLimit limit(4096);
+            ASSERT_TRUE(limit.Active);
+            Save(Path(name));
+        }
+        ASSERT_EQ(ui.Errors.size(), 1u);
+        EXPECT_EQ(ui.Errors[0], "Stream write error.");
+        EXPECT_EQ(Entries(Folder()), std::set<std::string>{"old.bmp"});
+        EXPECT_EQ(ReadBytes(Path("old.bmp")), old);
+        before.ExpectUnchanged();
+    }
+
+    Save(Path("elsewhere.bmp"));
+    EXPECT_EQ(ui.Errors.size(), 1u);
+    ExpectFileShowsWindow(Path("elsewhere.bmp"));
+}
+
+TEST_F(FilesTest, ManySavesLeaveNoPictureAndNoFileOpen)
+{
+    Stroke({{100, 200}, {300, 200}});
+    Save(Path("first.bmp"));  // whatever Qt opens once for good is open before counting
+    const int bitmaps = TBitmap::LiveCount(), descriptors = OpenDescriptors();
+
+    for (int i = 0; i < 20; ++i)
+        Save(Path("page" + std::to_string(i % 3) + ".bmp"));
+
+    EXPECT_TRUE(ui.Errors.empty());
+    EXPECT_EQ(TBitmap::LiveCount(), bitmaps);
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    EXPECT_EQ(Entries(Folder()).size(), 4u);
+}
+
+// ---- Round trip ----
+
+TEST_F(FilesTest, SavedFileReadsBackAsTheWindowShowsItAndOpensUnscaled)
+{
+    Stroke({{100, 200}, {300, 260}});
+    Click(Form1->SpeedButton13);
+    Stroke({{150, 140}, {450, 140}});
+    Click(Form1->SpeedButton1);
+    Click(Form1->SpeedButton3);
+    Stroke({{600, 500}, {650, 700}});
+    const std::string path = Path("round.bmp");
+
+    Save(path);
+    ExpectFileShowsWindow(path);
+
+    const auto file = DecodeFile(path);
+    Open(path);
+    ASSERT_TRUE(ui.Errors.empty());
+    ASSERT_EQ(SheetBitmap->Width(), file.picture.width);
+    ASSERT_EQ(SheetBitmap->Height(), file.picture.height);
+    for (int y = 0; y < CreditTop(file.picture.height); ++y)
+        for (int x = 0; x < file.picture.width; ++x)
+            ASSERT_EQ(Sheet(x, y), At(file.picture, x, y)) << x << "," << y;
+}
+
+}  // namespace
