@@ -1,4 +1,5 @@
 #include "codec/Cursor.h"
+#include "codec/BmpFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -28,14 +29,10 @@ constexpr int kMaxSide = 256;
 constexpr uint16_t kTypeCursor = 2;
 constexpr uint32_t kCompressionRgb = 0;
 
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
-uint32_t Read32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-           (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-uint64_t RowBytes(uint64_t width, uint64_t bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
+// A cursor's images are device-independent bitmaps, laid out as in BMP files.
+using bmp::Get16;
+using bmp::Get32;
+using bmp::RowStride;
 
 // Where everything of one checked entry lies; all offsets are inside the buffer.
 struct Layout {
@@ -55,8 +52,8 @@ struct Layout {
 std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
     const int dirWidth = entry[0] == 0 ? kMaxSide : entry[0];
     const int dirHeight = entry[1] == 0 ? kMaxSide : entry[1];
-    const uint64_t length = Read32(entry + 8);
-    const uint64_t offset = Read32(entry + 12);
+    const uint64_t length = Get32(entry + 8);
+    const uint64_t offset = Get32(entry + 12);
     if (offset > size || length > size - offset || length < kInfoHeaderSize) return std::nullopt;
     const uint8_t* image = data + offset;
 
@@ -64,13 +61,13 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     static constexpr std::array<uint8_t, 8> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     if (std::equal(kPng.begin(), kPng.end(), image)) return std::nullopt;
 
-    const uint64_t headerSize = Read32(image);
+    const uint64_t headerSize = Get32(image);
     if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
-    const int32_t width = static_cast<int32_t>(Read32(image + 4));
-    const int32_t doubledHeight = static_cast<int32_t>(Read32(image + 8));
-    const uint16_t bitsPerPixel = Read16(image + 14);
-    const uint32_t compression = Read32(image + 16);
-    const uint32_t coloursUsed = Read32(image + 32);
+    const int32_t width = static_cast<int32_t>(Get32(image + 4));
+    const int32_t doubledHeight = static_cast<int32_t>(Get32(image + 8));
+    const uint16_t bitsPerPixel = Get16(image + 14);
+    const uint32_t compression = Get32(image + 16);
+    const uint32_t coloursUsed = Get32(image + 32);
 
     // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
     if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
@@ -92,10 +89,10 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     layout.height = dirHeight;
     layout.bitsPerPixel = bitsPerPixel;
     // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
-    layout.hotspotX = std::min<int>(Read16(entry + 4), width - 1);
-    layout.hotspotY = std::min<int>(Read16(entry + 6), dirHeight - 1);
-    layout.colourStride = RowBytes(static_cast<uint64_t>(width), bitsPerPixel);
-    layout.maskStride = RowBytes(static_cast<uint64_t>(width), 1);
+    layout.hotspotX = std::min<int>(Get16(entry + 4), width - 1);
+    layout.hotspotY = std::min<int>(Get16(entry + 6), dirHeight - 1);
+    layout.colourStride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
+    layout.maskStride = RowStride(static_cast<uint64_t>(width), 1);
 
     const uint64_t paletteAt = headerSize;
     const uint64_t colourAt = paletteAt + uint64_t{paletteSize} * 4;
@@ -192,9 +189,9 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 std::optional<CursorImage> DecodeCursor(const uint8_t* data, std::size_t size) {
     if (data == nullptr || size < kDirectorySize) return std::nullopt;
-    const uint16_t reserved = Read16(data);
-    const uint16_t type = Read16(data + 2);
-    const uint64_t count = Read16(data + 4);
+    const uint16_t reserved = Get16(data);
+    const uint16_t type = Get16(data + 2);
+    const uint64_t count = Get16(data + 4);
     if (reserved != 0 || type != kTypeCursor || count == 0) return std::nullopt;
     if (kDirectorySize + count * kEntrySize > size) return std::nullopt;
 
@@ -215,8 +212,8 @@ std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
         picture.pixels.size() != static_cast<std::size_t>(width) * height)
         return {};
 
-    const uint32_t colourStride = static_cast<uint32_t>(RowBytes(width, 32));
-    const uint32_t maskStride = static_cast<uint32_t>(RowBytes(width, 1));
+    const uint32_t colourStride = static_cast<uint32_t>(RowStride(width, 32));
+    const uint32_t maskStride = static_cast<uint32_t>(RowStride(width, 1));
     const uint32_t imageSize = (colourStride + maskStride) * height;
     const uint32_t length = static_cast<uint32_t>(kInfoHeaderSize) + imageSize;
     const uint32_t offset = static_cast<uint32_t>(kDirectorySize + kEntrySize);
