@@ -24,13 +24,13 @@ namespace {
 
 constexpr uint64_t kDirectorySize = 6;
 constexpr uint64_t kEntrySize = 16;
-constexpr uint64_t kInfoHeaderSize = 40;
 constexpr int kMaxSide = 256;
 constexpr uint16_t kTypeCursor = 2;
 constexpr uint32_t kCompressionRgb = 0;
 
 // A cursor's images are device-independent bitmaps, laid out as in BMP files.
 using bmp::Get16;
+using bmp::kInfoHeaderSize;
 using bmp::Get32;
 using bmp::RowStride;
 

@@ -46,6 +46,7 @@ QFont MakeFont(const TFont& font)
     return qfont;
 }
 
+
 QImage WrapSurface(const TCanvas::Surface& s)
 {
     return QImage(reinterpret_cast<uchar*>(s.Bits), s.Width, s.Height,
@@ -53,6 +54,25 @@ QImage WrapSurface(const TCanvas::Surface& s)
 }
 
 }  // namespace
+
+struct TCanvas::PreparedFont {
+    std::string Name;
+    int PixelHeight;
+    QFont Font;
+    QFontMetrics Metrics;
+};
+
+// Every paint measures and writes the credit line: the font and its metrics are made once
+// for the face and size, not at every call.
+const TCanvas::PreparedFont& TCanvas::Prepared()
+{
+    if (!FPrepared || FPrepared->Name != FFont.Name() || FPrepared->PixelHeight != FFont.PixelHeight()) {
+        const QFont font = MakeFont(FFont);
+        FPrepared = std::make_shared<const PreparedFont>(
+            PreparedFont{FFont.Name(), FFont.PixelHeight(), font, QFontMetrics(font)});
+    }
+    return *FPrepared;
+}
 
 bool TCanvas::Begin(Surface& surface, TRect& clip)
 {
@@ -298,18 +318,18 @@ void TCanvas::FillRect(const TRect& rect)
 int TCanvas::TextHeight(const std::string& text)
 {
     (void)text;
-    return QFontMetrics(MakeFont(FFont)).height();
+    return Prepared().Metrics.height();
 }
 
 int TCanvas::TextWidth(const std::string& text)
 {
-    return QFontMetrics(MakeFont(FFont)).horizontalAdvance(QString::fromStdString(text));
+    return Prepared().Metrics.horizontalAdvance(QString::fromStdString(text));
 }
 
 void TCanvas::TextOut(int X, int Y, const std::string& text)
 {
-    const QFont font = MakeFont(FFont);
-    const QFontMetrics metrics(font);
+    const QFont& font = Prepared().Font;
+    const QFontMetrics& metrics = Prepared().Metrics;
     const QString qtext = QString::fromStdString(text);
     const int width = metrics.horizontalAdvance(qtext);
     FPenPos = {X + width, Y};

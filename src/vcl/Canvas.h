@@ -4,6 +4,7 @@
 // lives, whatever happens to the pixels under it.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,8 @@ protected:
     virtual void Changed(const TRect& rect) = 0;
 
 private:
+    struct PreparedFont;
+    const PreparedFont& Prepared();
     bool Begin(Surface& surface, TRect& clip);
     void Blend(uint32_t* pixel, uint32_t value) const;
     void FillSpan(const Surface& s, int y, int x0, int x1, uint32_t value, bool withMode);
@@ -77,4 +80,5 @@ private:
     TFont FFont;
     TPoint FPenPos;
     std::optional<TRect> FClip;
+    std::shared_ptr<const PreparedFont> FPrepared;
 };
