@@ -74,9 +74,7 @@ void TForm1::SpeedButton14Click(TObject*)
 
 void TForm1::FormDestroy(TObject*)
 {
-    FreeSnapshots();
-    History.clear();
-    HistoryIndex = 0;
+    ClearHistory();
     delete SheetBitmap;
     SheetBitmap = nullptr;
 }

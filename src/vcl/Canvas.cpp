@@ -359,35 +359,24 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
         return;
     Surface s;
     TRect clip;
-    if (!Begin(s, clip) || dest.Width() <= 0 || dest.Height() <= 0 || sourceRect.Width() <= 0 ||
-        sourceRect.Height() <= 0)
+    if (!Begin(s, clip))
         return;
-    const TRect area = Intersect(dest, clip);
-    if (dest.Width() == sourceRect.Width() && dest.Height() == sourceRect.Height()) {
-        // Unscaled, as the capture of a window is: whole rows of what the source has.
-        const TRect inSource = Intersect({area.Left - dest.Left + sourceRect.Left, area.Top - dest.Top + sourceRect.Top,
-                                          area.Right - dest.Left + sourceRect.Left, area.Bottom - dest.Top + sourceRect.Top},
-                                         {0, 0, from.Width, from.Height});
-        for (int sy = inSource.Top; sy < inSource.Bottom; ++sy)
-            std::copy_n(from.Row(sy) + inSource.Left, inSource.Width(),
-                        s.Row(sy - sourceRect.Top + dest.Top) + inSource.Left - sourceRect.Left + dest.Left);
-        if (!IsEmpty(inSource))
-            Changed({inSource.Left - sourceRect.Left + dest.Left, inSource.Top - sourceRect.Top + dest.Top,
-                     inSource.Right - sourceRect.Left + dest.Left, inSource.Bottom - sourceRect.Top + dest.Top});
+    // Unscaled, as the capture of a window is: whole rows of what the source has. Rectangles
+    // of different sizes copy what they have in common from their top left corners.
+    const int width = std::min(dest.Width(), sourceRect.Width());
+    const int height = std::min(dest.Height(), sourceRect.Height());
+    if (width <= 0 || height <= 0)
         return;
-    }
-    for (int y = area.Top; y < area.Bottom; ++y) {
-        const long long sy = sourceRect.Top + (static_cast<long long>(y - dest.Top) * sourceRect.Height()) / dest.Height();
-        uint32_t* row = s.Row(y);
-        for (int x = area.Left; x < area.Right; ++x) {
-            const long long sx = sourceRect.Left + (static_cast<long long>(x - dest.Left) * sourceRect.Width()) / dest.Width();
-            // Pixels that the source does not have stay as they were.
-            if (sx >= 0 && sx < from.Width && sy >= 0 && sy < from.Height)
-                row[x] = from.Row(static_cast<int>(sy))[sx];
-        }
-    }
-    if (!IsEmpty(area))
-        Changed(area);
+    const TRect area = Intersect({dest.Left, dest.Top, dest.Left + width, dest.Top + height}, clip);
+    const TRect inSource = Intersect({area.Left - dest.Left + sourceRect.Left, area.Top - dest.Top + sourceRect.Top,
+                                      area.Right - dest.Left + sourceRect.Left, area.Bottom - dest.Top + sourceRect.Top},
+                                     {0, 0, from.Width, from.Height});
+    for (int sy = inSource.Top; sy < inSource.Bottom; ++sy)
+        std::copy_n(from.Row(sy) + inSource.Left, inSource.Width(),
+                    s.Row(sy - sourceRect.Top + dest.Top) + inSource.Left - sourceRect.Left + dest.Left);
+    if (!IsEmpty(inSource))
+        Changed({inSource.Left - sourceRect.Left + dest.Left, inSource.Top - sourceRect.Top + dest.Top,
+                 inSource.Right - sourceRect.Left + dest.Left, inSource.Bottom - sourceRect.Top + dest.Top});
 }
 
 void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source, TColor transparent)

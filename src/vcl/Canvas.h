@@ -39,7 +39,8 @@ public:
     void TextOut(int X, int Y, const std::string& text);
     int TextHeight(const std::string& text);
     int TextWidth(const std::string& text);
-    // The source rectangle of another canvas into dest, unscaled when both have one size.
+    // The source rectangle of another canvas into dest, unscaled; pixels that the source
+    // does not have leave dest as it is.
     void CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRect);
     // The bitmap's source rectangle scaled onto dest, width and height apart. Source pixels of
     // the colour transparent leave dest as it is under a clear brush, and take the brush's
