@@ -10,40 +10,57 @@ constexpr int kButtonSize = 33;
 
 enum class Kind { Button, Separator, Panel };
 
+// Each row says only what it sets; the rest keeps the layout's defaults.
 struct ToolBarItem {
-    Kind kind;
-    const char* name;
-    int width;
-    const char* hint;
-    int groupIndex;
-    int tag;
-    bool down;
-    bool enabled;
-    GlyphId glyph;
-    void (TForm1::*onClick)(TObject*);
-    TSpeedButton* TForm1::*button;
-    TToolButton* TForm1::*separator;
+    Kind kind = Kind::Button;
+    const char* name = nullptr;
+    int width = kButtonSize;
+    const char* hint = nullptr;
+    int groupIndex = 0;
+    int tag = 0;
+    bool down = false;
+    bool enabled = true;
+    GlyphId glyph = GlyphId::New;
+    void (TForm1::*onClick)(TObject*) = nullptr;
+    TSpeedButton* TForm1::*button = nullptr;
+    TToolButton* TForm1::*separator = nullptr;
 };
 
+constexpr const char* kWidthHint = "Tloušťka čáry tužky";
+
 const ToolBarItem kItems[] = {
-    {Kind::Button, "SpeedButton9", kButtonSize, "Nový", 0, 0, false, true, GlyphId::New, &TForm1::SpeedButton9Click, &TForm1::SpeedButton9, nullptr},
-    {Kind::Button, "SpeedButton8", kButtonSize, "Otevřít", 0, 0, false, true, GlyphId::Open, &TForm1::SpeedButton8Click, &TForm1::SpeedButton8, nullptr},
-    {Kind::Button, "SpeedButton10", kButtonSize, "Uložit", 0, 0, false, true, GlyphId::Save, &TForm1::SpeedButton10Click, &TForm1::SpeedButton10, nullptr},
-    {Kind::Separator, "ToolButton3", 8, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton3},
-    {Kind::Button, "SpeedButton12", kButtonSize, "Zpět", 0, 0, false, false, GlyphId::Undo, &TForm1::SpeedButton12Click, &TForm1::SpeedButton12, nullptr},
-    {Kind::Button, "SpeedButton14", kButtonSize, "Opakovat", 0, 0, false, false, GlyphId::Redo, &TForm1::SpeedButton14Click, &TForm1::SpeedButton14, nullptr},
-    {Kind::Separator, "ToolButton1", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton1},
-    {Kind::Button, "SpeedButton2", kButtonSize, "Guma", 1, 0, false, true, GlyphId::Eraser, &TForm1::SpeedButton2Click, &TForm1::SpeedButton2, nullptr},
-    {Kind::Button, "SpeedButton13", kButtonSize, "Zvýrazňovač", 1, 0, false, true, GlyphId::Highlighter, &TForm1::SpeedButton13Click, &TForm1::SpeedButton13, nullptr},
-    {Kind::Button, "SpeedButton1", kButtonSize, "Tužka", 1, 0, true, true, GlyphId::Pencil, &TForm1::SpeedButton1Click, &TForm1::SpeedButton1, nullptr},
-    {Kind::Panel, "sColorsPanel1", 140, "Barvy pro tužku", 0, 0, false, true, GlyphId::New, nullptr, nullptr, nullptr},
-    {Kind::Button, "SpeedButton7", kButtonSize, "Tloušťka čáry tužky", 2, 1, false, true, GlyphId::Width1, &TForm1::SpeedButton7Click, &TForm1::SpeedButton7, nullptr},
-    {Kind::Button, "SpeedButton6", kButtonSize, "Tloušťka čáry tužky", 2, 2, true, true, GlyphId::Width2, &TForm1::SpeedButton7Click, &TForm1::SpeedButton6, nullptr},
-    {Kind::Button, "SpeedButton5", kButtonSize, "Tloušťka čáry tužky", 2, 3, false, true, GlyphId::Width3, &TForm1::SpeedButton7Click, &TForm1::SpeedButton5, nullptr},
-    {Kind::Button, "SpeedButton4", kButtonSize, "Tloušťka čáry tužky", 2, 4, false, true, GlyphId::Width4, &TForm1::SpeedButton7Click, &TForm1::SpeedButton4, nullptr},
-    {Kind::Button, "SpeedButton3", kButtonSize, "Tloušťka čáry tužky", 2, 5, false, true, GlyphId::Width5, &TForm1::SpeedButton7Click, &TForm1::SpeedButton3, nullptr},
-    {Kind::Separator, "ToolButton2", 70, nullptr, 0, 0, false, true, GlyphId::New, nullptr, nullptr, &TForm1::ToolButton2},
-    {Kind::Button, "SpeedButton11", kButtonSize, "Zavřít aplikaci", 0, 0, false, true, GlyphId::Close, &TForm1::SpeedButton11Click, &TForm1::SpeedButton11, nullptr},
+    {.name = "SpeedButton9", .hint = "Nový", .glyph = GlyphId::New, .onClick = &TForm1::SpeedButton9Click,
+     .button = &TForm1::SpeedButton9},
+    {.name = "SpeedButton8", .hint = "Otevřít", .glyph = GlyphId::Open, .onClick = &TForm1::SpeedButton8Click,
+     .button = &TForm1::SpeedButton8},
+    {.name = "SpeedButton10", .hint = "Uložit", .glyph = GlyphId::Save, .onClick = &TForm1::SpeedButton10Click,
+     .button = &TForm1::SpeedButton10},
+    {.kind = Kind::Separator, .name = "ToolButton3", .width = 8, .separator = &TForm1::ToolButton3},
+    {.name = "SpeedButton12", .hint = "Zpět", .enabled = false, .glyph = GlyphId::Undo,
+     .onClick = &TForm1::SpeedButton12Click, .button = &TForm1::SpeedButton12},
+    {.name = "SpeedButton14", .hint = "Opakovat", .enabled = false, .glyph = GlyphId::Redo,
+     .onClick = &TForm1::SpeedButton14Click, .button = &TForm1::SpeedButton14},
+    {.kind = Kind::Separator, .name = "ToolButton1", .width = 70, .separator = &TForm1::ToolButton1},
+    {.name = "SpeedButton2", .hint = "Guma", .groupIndex = 1, .glyph = GlyphId::Eraser,
+     .onClick = &TForm1::SpeedButton2Click, .button = &TForm1::SpeedButton2},
+    {.name = "SpeedButton13", .hint = "Zvýrazňovač", .groupIndex = 1, .glyph = GlyphId::Highlighter,
+     .onClick = &TForm1::SpeedButton13Click, .button = &TForm1::SpeedButton13},
+    {.name = "SpeedButton1", .hint = "Tužka", .groupIndex = 1, .down = true, .glyph = GlyphId::Pencil,
+     .onClick = &TForm1::SpeedButton1Click, .button = &TForm1::SpeedButton1},
+    {.kind = Kind::Panel, .name = "sColorsPanel1", .width = 140, .hint = "Barvy pro tužku"},
+    {.name = "SpeedButton7", .hint = kWidthHint, .groupIndex = 2, .tag = 1, .glyph = GlyphId::Width1,
+     .onClick = &TForm1::SpeedButton7Click, .button = &TForm1::SpeedButton7},
+    {.name = "SpeedButton6", .hint = kWidthHint, .groupIndex = 2, .tag = 2, .down = true, .glyph = GlyphId::Width2,
+     .onClick = &TForm1::SpeedButton7Click, .button = &TForm1::SpeedButton6},
+    {.name = "SpeedButton5", .hint = kWidthHint, .groupIndex = 2, .tag = 3, .glyph = GlyphId::Width3,
+     .onClick = &TForm1::SpeedButton7Click, .button = &TForm1::SpeedButton5},
+    {.name = "SpeedButton4", .hint = kWidthHint, .groupIndex = 2, .tag = 4, .glyph = GlyphId::Width4,
+     .onClick = &TForm1::SpeedButton7Click, .button = &TForm1::SpeedButton4},
+    {.name = "SpeedButton3", .hint = kWidthHint, .groupIndex = 2, .tag = 5, .glyph = GlyphId::Width5,
+     .onClick = &TForm1::SpeedButton7Click, .button = &TForm1::SpeedButton3},
+    {.kind = Kind::Separator, .name = "ToolButton2", .width = 70, .separator = &TForm1::ToolButton2},
+    {.name = "SpeedButton11", .hint = "Zavřít aplikaci", .glyph = GlyphId::Close,
+     .onClick = &TForm1::SpeedButton11Click, .button = &TForm1::SpeedButton11},
 };
 
 void LoadGlyph(TSpeedButton* button, GlyphId id)
