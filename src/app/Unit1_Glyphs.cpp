@@ -1,5 +1,5 @@
 // Toolbar glyphs as pixel art, so that a picture can be read and touched up in the source.
-#include "Unit1_Glyphs.h"
+#include "app/Unit1_Glyphs.h"
 
 #include <algorithm>
 #include <cstddef>
