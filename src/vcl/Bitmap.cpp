@@ -129,8 +129,7 @@ void TBitmap::Assign(TBitmap* source)
     FBase = map;
     FWidth = map->Width;
     FHeight = map->Height;
-    if (sameSize) {
-    } else {
+    if (!sameSize) {
         FLive = {};
         FDirty = {};
         FIsLive = false;
