@@ -59,7 +59,8 @@ TEST_F(StartupTest, LaysTheToolbarItemsOutInOneRow)
         TControl* control = item.Get();
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->Left(), item.Left);
-        EXPECT_EQ(control->Top(), 2);
+        // Two pixels clear of the edge line, which takes rows 0 and 1.
+        EXPECT_EQ(control->Top(), 4);
         EXPECT_EQ(control->Width(), item.Width);
         EXPECT_EQ(control->Height(), 33);
         EXPECT_EQ(control->Hint(), item.Hint);
