@@ -498,6 +498,8 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     Press(100, 300);
     expected.push_back(CopyOfSheet());
     Move(300, 300);
+    // A snapshot that failed half way must not stay behind as a picture nobody holds.
+    const int live = TBitmap::LiveCount();
     // Every allocation of the snapshot in turn, until one release gets through.
     int failed = 0;
     for (FailAt = 1;; ++FailAt) {
@@ -515,11 +517,13 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
         EXPECT_EQ(ui.ErrorCaptions.back(), "Linarka");
         ExpectConsistent(expected);
         EXPECT_EQ(HistoryIndex, 0);
+        EXPECT_EQ(TBitmap::LiveCount(), live);
         // The stroke goes on until a release gets through.
         EXPECT_TRUE(Drawing);
         ASSERT_LT(FailAt, 1000);
     }
     EXPECT_GE(failed, 5);
+    EXPECT_EQ(TBitmap::LiveCount(), live + 1);
     expected.push_back(CopyOfSheet());
     ExpectConsistent(expected);
     EXPECT_EQ(HistoryIndex, 1);
@@ -552,8 +556,10 @@ TEST_F(OutOfMemoryTest, FailedSnapshotAfterUndoKeepsTheIndex)
     // A tile of the sheet that the new stroke changed.
     MinSize = sizeof(Tile);
     FailAt = 1;
+    const int live = TBitmap::LiveCount();
     Stroke({{100, 600}, {300, 600}});
     ASSERT_EQ(ui.Errors, std::vector<std::string>{"Out of memory."});
+    EXPECT_EQ(TBitmap::LiveCount(), live);
     ExpectConsistent(expected);
     EXPECT_EQ(HistoryIndex, 1);
     EXPECT_TRUE(Form1->SpeedButton14->Enabled());
