@@ -1,5 +1,6 @@
 // The history of sheet snapshots: recording, Undo, Redo, New, and running out of memory while
 // a snapshot is taken.
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -455,6 +456,34 @@ TEST_F(HistoryTest, NewKeepsASheetOfAnotherSize)
     EXPECT_EQ(SheetBitmap->Height(), 300);
     ExpectWiped();
     EXPECT_FALSE(AreaIs(SheetBitmap, CreditBox(), clWhite));
+}
+
+// Open gives the sheet the picture's size, here more than the window shows: New wipes all of it.
+TEST_F(HistoryTest, NewWipesAnOpenedPictureLargerThanTheWindow)
+{
+    const int width = Form1->ClientWidth() + 300, height = Form1->ClientHeight() + 200;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("large.bmp").toStdString();
+    {
+        TBitmap picture;
+        picture.SetSize(width, height);
+        picture.Canvas()->Brush()->SetColor(clBlack);
+        picture.Canvas()->FillRect({0, 0, width, height});
+        picture.SaveToFile(path);
+    }
+    ui.FileChoices.push_back(path);
+    Click(Form1->SpeedButton8);
+    ASSERT_TRUE(ui.Errors.empty());
+    ASSERT_EQ(SheetBitmap->Width(), width);
+    ASSERT_EQ(SheetBitmap->Height(), height);
+    ASSERT_EQ(Sheet(width - 1, height - 1), clBlack);
+
+    Click(Form1->SpeedButton9);
+    EXPECT_EQ(SheetBitmap->Width(), width);
+    EXPECT_EQ(SheetBitmap->Height(), height);
+    ExpectWiped();
+    EXPECT_TRUE(History.empty());
 }
 
 // Running out of memory while the release takes its snapshot: the error box tells so, and the
