@@ -45,7 +45,8 @@ class Hush {
 public:
     Hush() : previous_(qInstallMessageHandler(DropMessage)), savedStderr_(dup(STDERR_FILENO)) {
         std::fflush(stderr);
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // Without a copy to put back, the stream is left as it is.
+        const int null = savedStderr_ >= 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
         if (null >= 0) {
             dup2(null, STDERR_FILENO);
             close(null);
