@@ -15,6 +15,10 @@
 // pixel, then the earlier one. Every entry is fully checked before any pixel is read, so picking
 // costs only the headers however many entries a file claims.
 //
+// An entry may instead hold a PNG stream (it starts with the PNG signature). Decoding PNG is
+// no business of this reader; such an entry competes as a 32-bit image of its directory size
+// and, when chosen, its bytes are handed back as they are.
+//
 // Inverting pixels (mask 1 over a colour that is not black) turn the screen under them to its
 // opposite colour on Windows. Qt cannot show that; we show them black, which is what they look
 // like over the white sheet this program draws on.
@@ -47,19 +51,35 @@ struct Layout {
     uint64_t colourStride = 0;
     const uint8_t* maskRows = nullptr;  // bottom row first
     uint64_t maskStride = 0;
+    const uint8_t* png = nullptr;  // a PNG stream of pngSize bytes instead of the above
+    uint64_t pngSize = 0;
 };
+
+constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
     const int dirWidth = entry[0] == 0 ? kMaxSide : entry[0];
     const int dirHeight = entry[1] == 0 ? kMaxSide : entry[1];
     const uint64_t length = Get32(entry + 8);
     const uint64_t offset = Get32(entry + 12);
-    if (offset > size || length > size - offset || length < kInfoHeaderSize) return std::nullopt;
+    if (offset > size || length > size - offset) return std::nullopt;
     const uint8_t* image = data + offset;
+    // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
+    const int hotspotX = std::min<int>(Get16(entry + 4), dirWidth - 1);
+    const int hotspotY = std::min<int>(Get16(entry + 6), dirHeight - 1);
 
-    // PNG-compressed entries start with the PNG signature instead of a header size; we skip them.
-    static constexpr std::array<uint8_t, 8> kPng = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    if (std::equal(kPng.begin(), kPng.end(), image)) return std::nullopt;
+    if (length >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), image)) {
+        Layout layout;
+        layout.width = dirWidth;
+        layout.height = dirHeight;
+        layout.bitsPerPixel = 32;
+        layout.hotspotX = hotspotX;
+        layout.hotspotY = hotspotY;
+        layout.png = image;
+        layout.pngSize = length;
+        return layout;
+    }
+    if (length < kInfoHeaderSize) return std::nullopt;
 
     const uint64_t headerSize = Get32(image);
     if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
@@ -88,9 +108,8 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     layout.width = width;
     layout.height = dirHeight;
     layout.bitsPerPixel = bitsPerPixel;
-    // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
-    layout.hotspotX = std::min<int>(Get16(entry + 4), width - 1);
-    layout.hotspotY = std::min<int>(Get16(entry + 6), dirHeight - 1);
+    layout.hotspotX = hotspotX;
+    layout.hotspotY = hotspotY;
     layout.colourStride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
     layout.maskStride = RowStride(static_cast<uint64_t>(width), 1);
 
@@ -131,10 +150,14 @@ uint32_t ColourAt(const Layout& layout, const uint8_t* row, int x) {
 
 bool MaskAt(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
 
-CursorImage Decode(const Layout& layout) {
-    CursorImage cursor;
+DecodedCursor Decode(const Layout& layout) {
+    DecodedCursor cursor;
     cursor.hotspotX = layout.hotspotX;
     cursor.hotspotY = layout.hotspotY;
+    if (layout.png != nullptr) {
+        cursor.png.assign(layout.png, layout.png + layout.pngSize);
+        return cursor;
+    }
     Picture& picture = cursor.picture;
     picture.width = layout.width;
     picture.height = layout.height;
@@ -187,7 +210,7 @@ void Put32(std::vector<uint8_t>& out, uint32_t value) {
 
 }  // namespace
 
-std::optional<CursorImage> DecodeCursor(const uint8_t* data, std::size_t size) {
+std::optional<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size) {
     if (data == nullptr || size < kDirectorySize) return std::nullopt;
     const uint16_t reserved = Get16(data);
     const uint16_t type = Get16(data + 2);

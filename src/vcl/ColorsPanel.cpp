@@ -2,8 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <QWidget>
 #include <cstdlib>
 
@@ -19,6 +17,22 @@ TColor ParseCell(const std::string& line)
 }
 
 QRect Grown(const TRect& r, int by) { return QRect(r.Left - by, r.Top - by, r.Width() + 2 * by, r.Height() + 2 * by); }
+
+// The ordinary dotted focus rectangle: every other pixel of the outline, in a checkerboard
+// from its top left corner. Drawn here rather than by the style, whose focus frames differ by
+// style and may tint what lies inside them: a cell must always show its exact colour.
+void DrawFocusDots(QPainter& painter, const QRect& r, const QColor& color)
+{
+    painter.setPen(color);
+    for (int x = r.left(); x <= r.right(); ++x)
+        for (int y : {r.top(), r.bottom()})
+            if ((x - r.left() + y - r.top()) % 2 == 0)
+                painter.drawPoint(x, y);
+    for (int y = r.top() + 1; y < r.bottom(); ++y)
+        for (int x : {r.left(), r.right()})
+            if ((x - r.left() + y - r.top()) % 2 == 0)
+                painter.drawPoint(x, y);
+}
 
 }  // namespace
 
@@ -55,12 +69,8 @@ protected:
         painter.drawRect(Grown(cell, 1).adjusted(0, 0, -1, -1));
         painter.setPen(Qt::black);
         painter.drawRect(Grown(cell, 2).adjusted(0, 0, -1, -1));
-        if (hasFocus()) {
-            QStyleOptionFocusRect option;
-            option.initFrom(this);
-            option.rect = Grown(cell, 4);
-            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-        }
+        if (hasFocus())
+            DrawFocusDots(painter, Grown(cell, 4), palette().color(QPalette::WindowText));
     }
     // Any button selects; the focus comes first.
     void mousePressEvent(QMouseEvent* e) override

@@ -8,6 +8,8 @@
 
 namespace {
 constexpr int kEdgeHeight = 2;
+// The items stand clear of the edge line by this much.
+constexpr int kItemGap = 2;
 }
 
 // Takes every press on it, between its items included, so that none reaches the form.
@@ -47,7 +49,7 @@ QWidget* TToolBar::Widget() const { return FWidget; }
 
 void TToolBar::Add(TControl* item, int width, int height)
 {
-    item->SetBounds(FNextLeft, kEdgeHeight, width, height);
+    item->SetBounds(FNextLeft, kEdgeHeight + kItemGap, width, height);
     FNextLeft += width;
 }
 

@@ -1,11 +1,20 @@
 #include "vcl/Cursors.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "codec/Cursor.h"
 
@@ -27,6 +36,64 @@ std::vector<uint8_t> ReadSmallFile(const char* fileName) {
     return bytes;
 }
 
+void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Qt's PNG reader reports a damaged stream twice over: libpng's errors go straight to the
+// standard error stream, its warnings to Qt's message log. A cursor that does not load must pass
+// unremarked, so both are shut for the moment the stream is read (on the GUI thread, briefly).
+class Hush {
+public:
+    Hush() : previous_(qInstallMessageHandler(DropMessage)), savedStderr_(dup(STDERR_FILENO)) {
+        std::fflush(stderr);
+        // Without a copy to put back, the stream is left as it is.
+        const int null = savedStderr_ >= 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
+        if (null >= 0) {
+            dup2(null, STDERR_FILENO);
+            close(null);
+        }
+    }
+    Hush(const Hush&) = delete;
+    Hush& operator=(const Hush&) = delete;
+    ~Hush() {
+        std::fflush(stderr);
+        if (savedStderr_ >= 0) {
+            dup2(savedStderr_, STDERR_FILENO);
+            close(savedStderr_);
+        }
+        qInstallMessageHandler(previous_);
+    }
+
+private:
+    QtMessageHandler previous_;
+    int savedStderr_;
+};
+
+// No cursor is larger than a directory entry can say, 256 x 256.
+constexpr int kMaxCursorSide = 256;
+
+QImage DecodePng(const std::vector<uint8_t>& bytes) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const Hush hush;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxCursorSide || size.height() > kMaxCursorSide) return {};
+    return reader.read();
+}
+
+QImage PictureImage(const codec::Picture& picture) {
+    // The codec's 0xAARRGGBB words in native order are exactly QImage's ARGB32 pixels.
+    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+    if (image.isNull()) return image;
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * sizeof(uint32_t);
+    for (int y = 0; y < picture.height; ++y)
+        std::memcpy(image.scanLine(y), picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
+                    rowBytes);
+    return image;
+}
+
 }  // namespace
 
 struct CursorResource {
@@ -45,15 +112,12 @@ HCURSOR LoadCursorFromFileA(const char* fileName) {
     const auto decoded = codec::DecodeCursor(bytes.data(), bytes.size());
     if (!decoded) return nullptr;
 
-    const codec::Picture& picture = decoded->picture;
-    // The codec's 0xAARRGGBB words in native order are exactly QImage's ARGB32 pixels.
-    QImage image(picture.width, picture.height, QImage::Format_ARGB32);
+    const QImage image = decoded->png.empty() ? PictureImage(decoded->picture) : DecodePng(decoded->png);
     if (image.isNull()) return nullptr;
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * sizeof(uint32_t);
-    for (int y = 0; y < picture.height; ++y)
-        std::memcpy(image.scanLine(y), picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
-                    rowBytes);
-    return new CursorResource(QCursor(QPixmap::fromImage(image), decoded->hotspotX, decoded->hotspotY));
+    // The directory's hot spot; a PNG's own size may be smaller than the directory claims.
+    const int hotX = std::min(decoded->hotspotX, image.width() - 1);
+    const int hotY = std::min(decoded->hotspotY, image.height() - 1);
+    return new CursorResource(QCursor(QPixmap::fromImage(image), hotX, hotY));
 }
 
 void DestroyCursor(HCURSOR cursor) { delete cursor; }

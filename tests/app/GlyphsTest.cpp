@@ -98,7 +98,8 @@ TEST(Glyphs, RedoIsUndoMirrored) {
     EXPECT_NE(redo.Pixels, undo.Pixels) << "an arrow that mirrors onto itself points nowhere";
 }
 
-// Catches a button handed another button's picture.
+// Every motif is a picture of its own, so that buttons can be told apart by what they show
+// (the start-up test checks that each button shows its own).
 TEST(Glyphs, NoTwoButtonsShareAPicture) {
     for (size_t i = 0; i < std::size(kGlyphs); ++i)
         for (size_t j = i + 1; j < std::size(kGlyphs); ++j) {

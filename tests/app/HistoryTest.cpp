@@ -1,5 +1,6 @@
 // The history of sheet snapshots: recording, Undo, Redo, New, and running out of memory while
 // a snapshot is taken.
+#include <QTemporaryDir>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -457,6 +458,34 @@ TEST_F(HistoryTest, NewKeepsASheetOfAnotherSize)
     EXPECT_FALSE(AreaIs(SheetBitmap, CreditBox(), clWhite));
 }
 
+// Open gives the sheet the picture's size, here more than the window shows: New wipes all of it.
+TEST_F(HistoryTest, NewWipesAnOpenedPictureLargerThanTheWindow)
+{
+    const int width = Form1->ClientWidth() + 300, height = Form1->ClientHeight() + 200;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath("large.bmp").toStdString();
+    {
+        TBitmap picture;
+        picture.SetSize(width, height);
+        picture.Canvas()->Brush()->SetColor(clBlack);
+        picture.Canvas()->FillRect({0, 0, width, height});
+        picture.SaveToFile(path);
+    }
+    ui.FileChoices.push_back(path);
+    Click(Form1->SpeedButton8);
+    ASSERT_TRUE(ui.Errors.empty());
+    ASSERT_EQ(SheetBitmap->Width(), width);
+    ASSERT_EQ(SheetBitmap->Height(), height);
+    ASSERT_EQ(Sheet(width - 1, height - 1), clBlack);
+
+    Click(Form1->SpeedButton9);
+    EXPECT_EQ(SheetBitmap->Width(), width);
+    EXPECT_EQ(SheetBitmap->Height(), height);
+    ExpectWiped();
+    EXPECT_TRUE(History.empty());
+}
+
 // Running out of memory while the release takes its snapshot: the error box tells so, and the
 // history stays as it was, every entry a complete picture.
 class OutOfMemoryTest : public AppTest {
@@ -498,6 +527,8 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     Press(100, 300);
     expected.push_back(CopyOfSheet());
     Move(300, 300);
+    // A snapshot that failed half way must not stay behind as a picture nobody holds.
+    const int live = TBitmap::LiveCount();
     // Every allocation of the snapshot in turn, until one release gets through.
     int failed = 0;
     for (FailAt = 1;; ++FailAt) {
@@ -515,11 +546,13 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
         EXPECT_EQ(ui.ErrorCaptions.back(), "Linarka");
         ExpectConsistent(expected);
         EXPECT_EQ(HistoryIndex, 0);
+        EXPECT_EQ(TBitmap::LiveCount(), live);
         // The stroke goes on until a release gets through.
         EXPECT_TRUE(Drawing);
         ASSERT_LT(FailAt, 1000);
     }
     EXPECT_GE(failed, 5);
+    EXPECT_EQ(TBitmap::LiveCount(), live + 1);
     expected.push_back(CopyOfSheet());
     ExpectConsistent(expected);
     EXPECT_EQ(HistoryIndex, 1);
@@ -552,8 +585,10 @@ TEST_F(OutOfMemoryTest, FailedSnapshotAfterUndoKeepsTheIndex)
     // A tile of the sheet that the new stroke changed.
     MinSize = sizeof(Tile);
     FailAt = 1;
+    const int live = TBitmap::LiveCount();
     Stroke({{100, 600}, {300, 600}});
     ASSERT_EQ(ui.Errors, std::vector<std::string>{"Out of memory."});
+    EXPECT_EQ(TBitmap::LiveCount(), live);
     ExpectConsistent(expected);
     EXPECT_EQ(HistoryIndex, 1);
     EXPECT_TRUE(Form1->SpeedButton14->Enabled());

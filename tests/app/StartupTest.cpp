@@ -1,12 +1,15 @@
 // The window as the program starts it: its toolbar, the settings of its first moments, and
 // Close.
 #include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <memory>
 #include <string>
 
 #include "AppFixture.h"
+#include "app/Unit1_Glyphs.h"
 
 namespace {
 
@@ -59,7 +62,8 @@ TEST_F(StartupTest, LaysTheToolbarItemsOutInOneRow)
         TControl* control = item.Get();
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->Left(), item.Left);
-        EXPECT_EQ(control->Top(), 2);
+        // Two pixels clear of the edge line, which takes rows 0 and 1.
+        EXPECT_EQ(control->Top(), 4);
         EXPECT_EQ(control->Width(), item.Width);
         EXPECT_EQ(control->Height(), 33);
         EXPECT_EQ(control->Hint(), item.Hint);
@@ -73,24 +77,49 @@ struct ButtonState {
     int Tag;
     bool Down;
     bool Enabled;
+    GlyphId Glyph;
 };
 
 const ButtonState kButtons[] = {
-    {"New", &TForm1::SpeedButton9, 0, 0, false, true},
-    {"Open", &TForm1::SpeedButton8, 0, 0, false, true},
-    {"Save", &TForm1::SpeedButton10, 0, 0, false, true},
-    {"Undo", &TForm1::SpeedButton12, 0, 0, false, false},
-    {"Redo", &TForm1::SpeedButton14, 0, 0, false, false},
-    {"Eraser", &TForm1::SpeedButton2, 1, 0, false, true},
-    {"Highlighter", &TForm1::SpeedButton13, 1, 0, false, true},
-    {"Pencil", &TForm1::SpeedButton1, 1, 0, true, true},
-    {"Width1", &TForm1::SpeedButton7, 2, 1, false, true},
-    {"Width2", &TForm1::SpeedButton6, 2, 2, true, true},
-    {"Width3", &TForm1::SpeedButton5, 2, 3, false, true},
-    {"Width4", &TForm1::SpeedButton4, 2, 4, false, true},
-    {"Width5", &TForm1::SpeedButton3, 2, 5, false, true},
-    {"Close", &TForm1::SpeedButton11, 0, 0, false, true},
+    {"New", &TForm1::SpeedButton9, 0, 0, false, true, GlyphId::New},
+    {"Open", &TForm1::SpeedButton8, 0, 0, false, true, GlyphId::Open},
+    {"Save", &TForm1::SpeedButton10, 0, 0, false, true, GlyphId::Save},
+    {"Undo", &TForm1::SpeedButton12, 0, 0, false, false, GlyphId::Undo},
+    {"Redo", &TForm1::SpeedButton14, 0, 0, false, false, GlyphId::Redo},
+    {"Eraser", &TForm1::SpeedButton2, 1, 0, false, true, GlyphId::Eraser},
+    {"Highlighter", &TForm1::SpeedButton13, 1, 0, false, true, GlyphId::Highlighter},
+    {"Pencil", &TForm1::SpeedButton1, 1, 0, true, true, GlyphId::Pencil},
+    {"Width1", &TForm1::SpeedButton7, 2, 1, false, true, GlyphId::Width1},
+    {"Width2", &TForm1::SpeedButton6, 2, 2, true, true, GlyphId::Width2},
+    {"Width3", &TForm1::SpeedButton5, 2, 3, false, true, GlyphId::Width3},
+    {"Width4", &TForm1::SpeedButton4, 2, 4, false, true, GlyphId::Width4},
+    {"Width5", &TForm1::SpeedButton3, 2, 5, false, true, GlyphId::Width5},
+    {"Close", &TForm1::SpeedButton11, 0, 0, false, true, GlyphId::Close},
 };
+
+// What a button shows in the state of the given one, had it been given this glyph: a button
+// made beside it on the toolbar, the same size, state and picture.
+QImage ShownWithGlyph(TSpeedButton* like, GlyphId id)
+{
+    const Glyph glyph = MakeGlyph(id);
+    TBitmap picture;
+    picture.SetSize(glyph.Width, glyph.Height);
+    for (int y = 0; y < glyph.Height; ++y)
+        for (int x = 0; x < glyph.Width; ++x)
+            picture.Canvas()->SetPixel(x, y, glyph.Pixels[static_cast<size_t>(y) * glyph.Width + x]);
+    auto reference = std::make_unique<TSpeedButton>(Form1->ToolBar1, "Reference");
+    const std::unique_ptr<QWidget> widget(reference->Widget());
+    reference->SetBounds(like->Left(), like->Top(), like->Width(), like->Height());
+    reference->SetGroupIndex(like->GroupIndex() > 0 ? 99 : 0);  // a group of its own
+    reference->SetDown(like->Down());
+    reference->SetEnabled(like->Enabled());
+    reference->SetGlyph(&picture);
+    // The pointer may rest on the button, which the style shows lighter.
+    widget->setAttribute(Qt::WA_UnderMouse, like->Widget()->underMouse());
+    const QImage shown = widget->grab().toImage();
+    reference.reset();
+    return shown;
+}
 
 TEST_F(StartupTest, ButtonsStartInTheirGroupsWithPencilAndWidthTwoDown)
 {
@@ -104,6 +133,24 @@ TEST_F(StartupTest, ButtonsStartInTheirGroupsWithPencilAndWidthTwoDown)
         EXPECT_EQ(button->Enabled(), b.Enabled);
     }
     EXPECT_TRUE(Form1->sColorsPanel1->Enabled());
+}
+
+// What each button shows is its own glyph: a layout that handed a button another one's
+// picture, even its mirror image, fails here.
+TEST_F(StartupTest, EachButtonShowsItsOwnGlyph)
+{
+    for (const ButtonState& b : kButtons) {
+        SCOPED_TRACE(b.Name);
+        TSpeedButton* button = Form1->*b.Field;
+        const QImage shown = button->Widget()->grab().toImage();
+        ASSERT_EQ(shown.size(), QSize(33, 33));
+        EXPECT_EQ(shown, ShownWithGlyph(button, b.Glyph));
+    }
+    // The comparison tells the two arrows apart, in either state.
+    for (bool enabled : {false, true}) {
+        Form1->SpeedButton12->SetEnabled(enabled);
+        EXPECT_NE(Form1->SpeedButton12->Widget()->grab().toImage(), ShownWithGlyph(Form1->SpeedButton12, GlyphId::Redo));
+    }
 }
 
 TEST_F(StartupTest, CreateSelectsBlackWidthTwoAndThePencilCursor)

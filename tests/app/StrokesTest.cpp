@@ -290,6 +290,34 @@ TEST_F(StrokesTest, HighlighterShowsTheStaffLinesThroughUntilTheNextPaint)
     EXPECT_EQ(Shown(400, 101), clBlack);
 }
 
+// The highlighter's masking is its own: the tools after it put their colour over the ink, on
+// the sheet and on the window.
+TEST_F(StrokesTest, AfterTheHighlighterTheOtherToolsCoverTheInk)
+{
+    Ink({0, 300, 800, 400}, clBlue);
+    Form1->Repaint();
+    Click(Form1->SpeedButton13);
+    Stroke({{100, 500}, {300, 500}});
+
+    Click(Form1->SpeedButton1);
+    Click(Form1->SpeedButton3);
+    PressCell(1);
+    Stroke({{100, 350}, {300, 350}});
+    for (int y = 348; y <= 352; ++y) {
+        EXPECT_EQ(Sheet(200, y), clRed) << y;
+        EXPECT_EQ(Shown(200, y), clRed) << y;
+    }
+
+    Click(Form1->SpeedButton2);
+    Press(500, 350);
+    Move(500, 350);
+    Release(500, 350);
+    const TRect square{490, 340, 510, 360};
+    EXPECT_TRUE(AreaIs(SheetBitmap, square, clWhite));
+    EXPECT_EQ(Sheet(square.Left - 1, 350), clBlue);
+    EXPECT_EQ(Sheet(square.Right, 350), clBlue);
+}
+
 class EraserTest : public AppTest {
 protected:
     void SetUp() override

@@ -123,7 +123,7 @@ Bytes BuildCursor(const std::vector<TestImage>& images) {
     return b;
 }
 
-std::optional<CursorImage> Decode(const Bytes& b) { return DecodeCursor(b.data(), b.size()); }
+std::optional<codec::DecodedCursor> Decode(const Bytes& b) { return DecodeCursor(b.data(), b.size()); }
 
 // A plain image of one colour index at the given size and depth.
 TestImage Plain(int size, int bits, int hot) {
@@ -254,12 +254,6 @@ TEST(DecodeCursor, ReadsEveryDepth) {
 }
 
 TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
-    TestImage png = Plain(32, 32, 3);
-    Bytes withPng = BuildCursor({png, Plain(16, 8, 7)});
-    const std::size_t pngImage = 6 + 2 * 16;
-    const uint8_t signature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::copy(std::begin(signature), std::end(signature), withPng.begin() + pngImage);
-
     TestImage twoBits = Plain(32, 8, 3);
     Bytes withBadDepth = BuildCursor({twoBits, Plain(16, 8, 7)});
     Poke16(withBadDepth, 6 + 2 * 16 + 14, 2);
@@ -274,7 +268,6 @@ TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
         {"nearest from above", BuildCursor({Plain(64, 32, 1), Plain(40, 4, 2), Plain(8, 32, 3)}), 40, 2},
         {"same size: more bits", BuildCursor({Plain(32, 4, 1), Plain(32, 24, 2), Plain(32, 8, 3)}), 32, 2},
         {"same size and depth: the first", BuildCursor({Plain(32, 8, 1), Plain(32, 8, 2)}), 32, 1},
-        {"PNG entry skipped", withPng, 16, 7},
         {"undecodable entry skipped", withBadDepth, 16, 7},
     };
     for (const auto& c : cases) {
@@ -284,7 +277,82 @@ TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
         EXPECT_EQ(cursor->picture.width, c.width);
         EXPECT_EQ(cursor->hotspotX, c.hot);
         EXPECT_EQ(cursor->hotspotY, c.hot);
+        EXPECT_TRUE(cursor->png.empty());
     }
+}
+
+// One directory entry and the bytes it points at, for entries the bitmap builder cannot make.
+struct RawEntry {
+    int size = 0;  // 256 is written as 0
+    int hotX = 0;
+    int hotY = 0;
+    Bytes body;
+};
+
+Bytes BuildRaw(const std::vector<RawEntry>& entries) {
+    Bytes b;
+    for (uint32_t v : {0u, 2u, static_cast<uint32_t>(entries.size())}) Put16(b, v);
+    uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
+    for (const RawEntry& e : entries) {
+        b.push_back(static_cast<uint8_t>(e.size & 0xFF));
+        b.push_back(static_cast<uint8_t>(e.size & 0xFF));
+        b.push_back(0);
+        b.push_back(0);
+        Put16(b, static_cast<uint32_t>(e.hotX));
+        Put16(b, static_cast<uint32_t>(e.hotY));
+        Put32(b, static_cast<uint32_t>(e.body.size()));
+        Put32(b, offset);
+        offset += static_cast<uint32_t>(e.body.size());
+    }
+    for (const RawEntry& e : entries) b.insert(b.end(), e.body.begin(), e.body.end());
+    return b;
+}
+
+// The signature and then bytes that only the caller's PNG decoder would look at.
+Bytes PngStream(std::size_t size) {
+    Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    for (std::size_t i = b.size(); i < size; ++i) b.push_back(static_cast<uint8_t>(i * 7));
+    return b;
+}
+
+// A PNG entry is handed back as its bytes with the directory's hot spot; choosing among entries
+// treats it as a 32-bit image of the directory's size.
+TEST(DecodeCursor, HandsAPngEntryBackUndecoded) {
+    const Bytes png = PngStream(300), tiny = PngStream(8);
+    const Bytes bitmap16 = ImageBytes(Plain(16, 8, 0)), bitmap32 = ImageBytes(Plain(32, 32, 0));
+    const struct {
+        std::string name;
+        Bytes file;
+        Bytes wantPng;  // empty: the bitmap entry wins
+        int hotX;
+        int hotY;
+    } cases[] = {
+        {"only a PNG entry", BuildRaw({{32, 5, 9, png}}), png, 5, 9},
+        {"PNG nearer 32 than a bitmap", BuildRaw({{16, 1, 1, bitmap16}, {32, 4, 6, png}}), png, 4, 6},
+        {"bitmap nearer 32 than a PNG", BuildRaw({{64, 4, 6, png}, {32, 2, 3, bitmap32}}), {}, 2, 3},
+        {"same size as a 32-bit bitmap: the first", BuildRaw({{32, 2, 3, bitmap32}, {32, 4, 6, png}}), {}, 2, 3},
+        {"a 256 PNG, hot spot kept inside it", BuildRaw({{256, 300, 255, png}}), png, 255, 255},
+        {"nothing but the signature", BuildRaw({{32, 0, 0, tiny}}), tiny, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto cursor = Decode(c.file);
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->png, c.wantPng);
+        EXPECT_EQ(cursor->hotspotX, c.hotX);
+        EXPECT_EQ(cursor->hotspotY, c.hotY);
+        if (c.wantPng.empty())
+            EXPECT_EQ(cursor->picture.width, 32);
+        else
+            EXPECT_TRUE(cursor->picture.pixels.empty());
+    }
+
+    // Not located: a signature cut short, a stream running past the file's end.
+    Bytes cutShort = BuildRaw({{32, 0, 0, Bytes(tiny.begin(), tiny.begin() + 7)}});
+    EXPECT_FALSE(Decode(cutShort));
+    Bytes pastTheEnd = BuildRaw({{32, 0, 0, png}});
+    pastTheEnd.pop_back();
+    EXPECT_FALSE(Decode(pastTheEnd));
 }
 
 TEST(DecodeCursor, KeepsTheHotSpotOnThePicture) {
@@ -358,10 +426,6 @@ TEST(DecodeCursor, RefusesBadFiles) {
         {"RLE compressed", set32(kHeader + 16, 1)},
         {"bit fields", set32(kHeader + 16, 3)},
         {"more colours used than 8 bits hold", set32(kHeader + 32, 257)},
-        {"only a PNG entry", [](Bytes& b) {
-             const uint8_t png[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-             std::copy(std::begin(png), std::end(png), b.begin() + kHeader);
-         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

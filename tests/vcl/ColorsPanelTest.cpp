@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -182,6 +183,66 @@ TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
     }
     panel_->SetItemIndex(-1);
     EXPECT_EQ(panel_->Widget()->grab().toImage(), none);
+}
+
+// On its own in a window, as on the program's toolbar where nothing else takes the focus: a
+// click and then Tab, the keyboard's way of showing where the focus is.
+TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
+    QWidget window;
+    window.resize(300, 100);
+    QWidget* w = panel_->Widget();
+    w->setParent(&window);
+    const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(w, [](QWidget* p) { p->setParent(nullptr); });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    panel_->SetItemIndex(1);
+    changes_ = 0;
+    const QImage unfocused = w->grab().toImage();
+    const QRgb face = unfocused.pixel(3, 3) | 0xFF000000u, dot = w->palette().color(QPalette::WindowText).rgb();
+    ASSERT_NE(face, dot);
+
+    Press(panel_->CellRect(1).Left + 5, 16, Qt::LeftButton);
+    ASSERT_TRUE(w->hasFocus());
+    const auto check = [&](const std::string& after) {
+        SCOPED_TRACE(after);
+        EXPECT_TRUE(w->hasFocus());
+        EXPECT_EQ(panel_->ItemIndex(), 1);
+        const QImage image = w->grab().toImage();
+        ASSERT_EQ(image.size(), unfocused.size());
+        // Every other pixel of the selected cell's rectangle grown by 4, and nothing else changed.
+        const TRect cell = panel_->CellRect(1);
+        const QRect focus(cell.Left - 4, cell.Top - 4, cell.Width() + 8, cell.Height() + 8);
+        int dots = 0, gaps = 0, changed = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y) | 0xFF000000u;
+                const bool onOutline = focus.contains(x, y) && !focus.adjusted(1, 1, -1, -1).contains(x, y);
+                if (!onOutline) {
+                    changed += p != (unfocused.pixel(x, y) | 0xFF000000u);
+                } else if ((x - focus.left() + y - focus.top()) % 2 == 0) {
+                    dots += p == dot;
+                } else {
+                    gaps += p == face;
+                }
+            }
+        const int outline = 2 * (focus.width() + focus.height()) - 4;
+        EXPECT_EQ(dots, (outline + 1) / 2);
+        EXPECT_EQ(gaps, outline / 2);
+        EXPECT_EQ(changed, 0);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(image.pixel(panel_->CellRect(i).Left + 10, 16) | 0xFF000000u, ColorToPixel(panel_->CellColor(i)))
+                << i;
+    };
+    check("a click");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return,
+                        Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(w, key), check(QKeySequence(key).toString().toStdString());
+    EXPECT_EQ(changes_, 0);
+
+    // The focus gone, so is the rectangle.
+    w->clearFocus();
+    EXPECT_EQ(w->grab().toImage(), unfocused);
 }
 
 }  // namespace

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBuffer>
+#include <QByteArray>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "codec/Cursor.h"
 
@@ -33,6 +40,39 @@ protected:
     }
 
     HCURSOR Load(const std::string& path) { return LoadCursorFromFileA(path.c_str()); }
+
+    // A cursor file of one entry that holds a PNG stream, the directory claiming `side` square.
+    static std::vector<uint8_t> PngCursor(const QByteArray& png, int side, int hotX, int hotY) {
+        const auto put16 = [](std::vector<uint8_t>& b, uint32_t v) {
+            b.push_back(static_cast<uint8_t>(v));
+            b.push_back(static_cast<uint8_t>(v >> 8));
+        };
+        std::vector<uint8_t> b;
+        for (uint32_t v : {0u, 2u, 1u}) put16(b, v);
+        b.push_back(static_cast<uint8_t>(side & 0xFF));
+        b.push_back(static_cast<uint8_t>(side & 0xFF));
+        b.push_back(0);
+        b.push_back(0);
+        for (uint32_t v : {static_cast<uint32_t>(hotX), static_cast<uint32_t>(hotY)}) put16(b, v);
+        for (uint32_t v : {static_cast<uint32_t>(png.size()), 22u}) {
+            put16(b, v & 0xFFFF);
+            put16(b, v >> 16);
+        }
+        b.insert(b.end(), png.begin(), png.end());
+        return b;
+    }
+    // Opaque blue on the top half, see-through below.
+    static QByteArray Png(int width, int height) {
+        QImage image(width, height, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        for (int y = 0; y < height / 2; ++y)
+            for (int x = 0; x < width; ++x) image.setPixel(x, y, 0xFF2040E0u);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
 
     QTemporaryDir dir_;
     const int liveAtStart_ = LiveCursorResources();
@@ -88,6 +128,82 @@ TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor) {
     DestroyCursor(loaded);
     DestroyCursor(nullptr);
     EXPECT_EQ(LiveCursorResources(), liveAtStart_);
+}
+
+// The modern form of the file: the entry's picture is a PNG stream.
+TEST_F(CursorsTest, LoadsAPngEntryWithTheDirectorysHotSpot) {
+    const struct {
+        std::string name;
+        int width, height, side, hotX, hotY;
+        QPoint hotSpot;
+    } cases[] = {
+        {"32 square", 32, 32, 32, 7, 25, {7, 25}},
+        {"not square", 24, 16, 24, 3, 2, {3, 2}},
+        {"smaller than its entry says, hot spot kept on it", 16, 16, 32, 30, 20, {15, 15}},
+        {"256 square", 256, 256, 256, 255, 0, {255, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HCURSOR handle = Load(Write("png.cur", PngCursor(Png(c.width, c.height), c.side, c.hotX, c.hotY)));
+        ASSERT_NE(handle, nullptr);
+        TCursorTable table;
+        table.SetCursor(5, handle);
+        const QCursor cursor = table.Cursor(5);
+        EXPECT_EQ(cursor.shape(), Qt::BitmapCursor);
+        EXPECT_EQ(cursor.hotSpot(), c.hotSpot);
+        const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(c.width, c.height));
+        EXPECT_EQ(image.pixel(0, 0), 0xFF2040E0u);
+        EXPECT_EQ(image.pixel(c.width - 1, c.height / 2 - 1), 0xFF2040E0u);
+        EXPECT_EQ(qAlpha(image.pixel(0, c.height / 2)), 0);
+        EXPECT_EQ(qAlpha(image.pixel(c.width - 1, c.height - 1)), 0);
+    }
+    EXPECT_EQ(LiveCursorResources(), liveAtStart_);
+}
+
+namespace {
+std::vector<std::string> logged;
+void Record(QtMsgType, const QMessageLogContext&, const QString& message) { logged.push_back(message.toStdString()); }
+}  // namespace
+
+// A PNG entry that does not decode is a file that holds no cursor: nothing loads, nothing is said.
+TEST_F(CursorsTest, GivesNothingSilentlyForAPngThatDoesNotDecode) {
+    const QByteArray good = Png(32, 32);
+    QByteArray damaged = good;
+    for (qsizetype i = 40; i < damaged.size() - 12; ++i) damaged[i] = static_cast<char>(i * 13);
+    const struct {
+        std::string name;
+        QByteArray png;
+    } cases[] = {
+        {"the signature alone", good.left(8)},
+        {"cut in its header", good.left(20)},
+        {"cut in its pixels", good.left(good.size() / 2)},
+        {"damaged pixels", damaged},
+        {"larger than a cursor can be", Png(257, 4)},
+    };
+    // Both ways a message could go out: Qt's log and the standard error stream.
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Record);
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    const std::string errorsPath = dir_.filePath("stderr.txt").toStdString();
+    const int errors = open(errorsPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(errors, 0);
+    dup2(errors, STDERR_FILENO);
+    close(errors);
+    for (const auto& c : cases) EXPECT_EQ(Load(Write("bad-png.cur", PngCursor(c.png, 32, 1, 1))), nullptr) << c.name;
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(logged.empty()) << logged.front();
+    std::ifstream written(errorsPath);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "");
+    EXPECT_EQ(LiveCursorResources(), liveAtStart_);
+    // The message log is the program's again, and the good stream loads.
+    HCURSOR loaded = Load(Write("good-png.cur", PngCursor(good, 32, 1, 1)));
+    EXPECT_NE(loaded, nullptr);
+    DestroyCursor(loaded);
 }
 
 TEST_F(CursorsTest, RegisteringUnderANumberReleasesWhatWasThere) {
