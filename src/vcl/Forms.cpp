@@ -1,15 +1,15 @@
 #include "vcl/Forms.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QMouseEvent>
+#include <QDir>
+#include <QIcon>
 #include <QPainter>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QWidget>
 #include <new>
 
 #include "vcl/Dialogs.h"
+#include "vcl/FormWidget.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -17,90 +17,12 @@ namespace {
 TApplication theApplication;
 TScreen theScreen;
 
-TShiftState ShiftOf(const QMouseEvent* event, bool isDouble)
-{
-    uint8_t flags = 0;
-    const auto mods = event->modifiers();
-    const auto buttons = event->buttons();
-    if (mods & Qt::ShiftModifier) flags |= ssShift;
-    if (mods & Qt::AltModifier) flags |= ssAlt;
-    if (mods & Qt::ControlModifier) flags |= ssCtrl;
-    if (buttons & Qt::LeftButton) flags |= ssLeft;
-    if (buttons & Qt::RightButton) flags |= ssRight;
-    if (buttons & Qt::MiddleButton) flags |= ssMiddle;
-    if (isDouble) flags |= ssDouble;
-    return flags;
-}
-
-bool ButtonOf(Qt::MouseButton button, TMouseButton& result)
-{
-    switch (button) {
-    case Qt::LeftButton: result = mbLeft; return true;
-    case Qt::RightButton: result = mbRight; return true;
-    case Qt::MiddleButton: result = mbMiddle; return true;
-    default: return false;
-    }
-}
-
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 }  // namespace
 
 TApplication* Application = &theApplication;
 TScreen* Screen = &theScreen;
-
-// The form's Qt window: it turns Qt's events into the form's and copies the form's image.
-class FormWidget : public QWidget {
-public:
-    explicit FormWidget(TForm& form) : FForm(form)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        FForm.HandleExpose(event->region());
-        QPainter painter(this);
-        const QImage& image = FForm.ShownImage();
-        for (const QRect& r : event->region())
-            painter.drawImage(r.topLeft(), image, r);
-    }
-    void resizeEvent(QResizeEvent*) override { FForm.Realign(); }
-    void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const QPoint p = e->position().toPoint();
-        if (FForm.OnMouseMove)
-            Application->Guard([&] { FForm.OnMouseMove(&FForm, ShiftOf(e, false), p.x(), p.y()); });
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        TMouseButton button;
-        const QPoint p = e->position().toPoint();
-        if (ButtonOf(e->button(), button) && FForm.OnMouseUp)
-            Application->Guard([&] { FForm.OnMouseUp(&FForm, button, ShiftOf(e, false), p.x(), p.y()); });
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (Application->MainForm() == &FForm)
-            QCoreApplication::quit();
-    }
-
-private:
-    void Press(QMouseEvent* e, bool isDouble)
-    {
-        TMouseButton button;
-        const QPoint p = e->position().toPoint();
-        if (ButtonOf(e->button(), button) && FForm.OnMouseDown)
-            Application->Guard([&] { FForm.OnMouseDown(&FForm, button, ShiftOf(e, isDouble), p.x(), p.y()); });
-    }
-
-    TForm& FForm;
-};
 
 class TForm::FormCanvas : public TCanvas {
 public:
@@ -158,12 +80,17 @@ void TForm::SetWindowState(TWindowState value)
 {
     FWindowState = value;
     if (value == wsMaximized) {
+        // Qt keeps the geometry from before as the normal one, for restoring; the state comes
+        // first for that. Without a window manager nobody else gives it the screen's size.
+        FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
         QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
         if (screen)
             FWidget->setGeometry(screen->availableGeometry());
-        FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
-    } else {
+    } else if (FWidget->windowState() & Qt::WindowMaximized) {
+        const QRect normal = FWidget->normalGeometry();
         FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMaximized);
+        if (normal.isValid())
+            FWidget->setGeometry(normal);
     }
     FitImage();
 }
@@ -221,11 +148,19 @@ void TForm::Repaint()
 
 void TForm::HandleExpose(const QRegion& region)
 {
-    // Only what the window system asks for beyond our own changes needs a paint.
-    const QRegion exposed = region.subtracted(QRegion(FPending));
+    // Our own changes are in the image already and need only copying; whatever the window
+    // system asks for beyond them, and everything it exposed, is painted.
+    const QRegion exposed = region.subtracted(QRegion(FPending)) | FExposed.intersected(region);
     FPending = QRect();
+    FExposed -= region;
     if (!exposed.isEmpty())
         PaintCycle(exposed.boundingRect());
+}
+
+void TForm::MarkExposed(const QRect& rect)
+{
+    FExposed |= rect;
+    FWidget->update(rect);
 }
 
 void TForm::Present(const QRect& rect)
@@ -259,14 +194,16 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
-    // Showing activates the window once, before anything is painted; later activations
-    // (a box or another program closing) are not reported.
+    // The window appears at its normal place and size, which the window system keeps; showing
+    // it activates it once, before anything is painted, and the activate handler may then
+    // maximise it. Later activations (a box or another program closing) are not reported.
+    FWidget->show();
+    FWidget->WatchWindow();
     if (!FActivated) {
         FActivated = true;
         if (OnActivate)
             Application->Guard([&] { OnActivate(this); });
     }
-    FWidget->show();
 }
 
 void TForm::DoDestroy()
@@ -299,6 +236,19 @@ void TApplication::Initialize()
         static char* argv[] = {name, nullptr};
         FOwnApp = std::make_unique<QApplication>(argc, argv);
     }
+    LoadIcon();
+}
+
+void TApplication::LoadIcon()
+{
+    // A program carries its icon, one picture per size, under this resource folder; every
+    // window takes it from the application, so it must be set before the first is created.
+    const QDir folder(QStringLiteral(":/icon"));
+    QIcon icon;
+    for (const QString& name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetTitle(const std::string& value)

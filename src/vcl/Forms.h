@@ -73,6 +73,8 @@ public:
     void Show();
     void DoDestroy();
     void HandleExpose(const QRegion& region);
+    // The window system uncovered this: the next paint paints it, whatever else it knows.
+    void MarkExposed(const QRect& rect);
     void Present(const QRect& rect);
     void RegisterTopAligned(TControl* control);
     void Realign();
@@ -87,6 +89,7 @@ private:
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
     QRect FPending;         // changed pixels that only need copying to the screen
+    QRegion FExposed;       // uncovered by the window system, to be painted
     bool FPainting = false;
     bool FActivated = false;
     bool FDestroyed = false;
@@ -153,6 +156,7 @@ public:
 
 private:
     void AddForm(TForm* form);
+    void LoadIcon();
 
     std::unique_ptr<QApplication> FOwnApp;
     std::string FTitle;
