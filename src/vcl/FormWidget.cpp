@@ -132,6 +132,8 @@ void FormWidget::Forward(QWidget* target, QMouseEvent* e)
 
 void FormWidget::Press(QMouseEvent* e, bool isDouble)
 {
+    if (!FForm.Activated())
+        return;
     const QPoint p = e->position().toPoint();
     if (!(e->buttons() & Qt::LeftButton))
         FHolding = false;
@@ -158,6 +160,8 @@ void FormWidget::Press(QMouseEvent* e, bool isDouble)
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e)
 {
+    if (!FForm.Activated())
+        return;
     const QPoint p = e->position().toPoint();
     if (!(e->buttons() & Qt::LeftButton))
         FHolding = false;
@@ -175,6 +179,8 @@ void FormWidget::mouseReleaseEvent(QMouseEvent* e) { Release(e); }
 
 void FormWidget::Release(QMouseEvent* e)
 {
+    if (!FForm.Activated())
+        return;
     const QPoint p = mapFromGlobal(e->globalPosition()).toPoint();
     if (FForwarded) {
         QWidget* target = FForwarded;

@@ -2,11 +2,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QPainter>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #include <new>
+#include <xcb/xcb.h>
 
 #include "vcl/Dialogs.h"
 #include "vcl/FormWidget.h"
@@ -16,6 +22,27 @@ namespace {
 
 TApplication theApplication;
 TScreen theScreen;
+
+// A window manager announces itself on the root window of the X display.
+bool WindowManagerRuns()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = atom->atom != XCB_ATOM_NONE && property && xcb_get_property_value_length(property) == 4;
+    free(property);
+    free(atom);
+    return runs;
+}
 
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
@@ -81,15 +108,25 @@ void TForm::SetWindowState(TWindowState value)
     FWindowState = value;
     if (value == wsMaximized) {
         // Qt keeps the geometry from before as the normal one, for restoring; the state comes
-        // first for that. Without a window manager nobody else gives it the screen's size.
+        // first for that. A window manager then gives the window its size, and takes a size
+        // of ours as the end of maximising, so it is waited for; without one nobody else will.
+        const QSize normal = FWidget->size();
         FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
         QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
-        if (screen)
+        if (FWidget->isVisible() && WindowManagerRuns()) {
+            QElapsedTimer clock;
+            clock.start();
+            while (FWidget->size() == normal && clock.elapsed() < 2000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(2);
+            }
+        }
+        if (screen && FWidget->size() == normal)
             FWidget->setGeometry(screen->availableGeometry());
     } else if (FWidget->windowState() & Qt::WindowMaximized) {
         const QRect normal = FWidget->normalGeometry();
         FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMaximized);
-        if (normal.isValid())
+        if (normal.isValid() && !WindowManagerRuns())
             FWidget->setGeometry(normal);
     }
     FitImage();
@@ -148,6 +185,9 @@ void TForm::Repaint()
 
 void TForm::HandleExpose(const QRegion& region)
 {
+    // Nothing is painted before the activation; it repaints the whole window.
+    if (!FActivated)
+        return;
     // Our own changes are in the image already and need only copying; whatever the window
     // system asks for beyond them, and everything it exposed, is painted.
     const QRegion exposed = region.subtracted(QRegion(FPending)) | FExposed.intersected(region);
@@ -194,15 +234,31 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
-    // The window appears at its normal place and size, which the window system keeps; showing
-    // it activates it once, before anything is painted, and the activate handler may then
-    // maximise it. Later activations (a box or another program closing) are not reported.
+    // The window appears at its normal place and size, which the window system keeps for
+    // restoring it. Showing activates it once, before anything is painted; later activations
+    // (a box or another program closing) are not reported.
     FWidget->show();
     FWidget->WatchWindow();
-    if (!FActivated) {
-        FActivated = true;
-        if (OnActivate)
-            Application->Guard([&] { OnActivate(this); });
+    if (FActivated)
+        return;
+    // A window manager hears a change of state only from a window that is on the screen: the
+    // activate handler may maximise it, so it waits for that.
+    WaitUntilExposed();
+    if (OnActivate)
+        Application->Guard([&] { OnActivate(this); });
+    // Paints and mouse events reach the form from here on, also those that came meanwhile.
+    FActivated = true;
+    FWidget->update();
+}
+
+void TForm::WaitUntilExposed()
+{
+    QWindow* window = FWidget->windowHandle();
+    QElapsedTimer clock;
+    clock.start();
+    while (window && !window->isExposed() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
     }
 }
 

@@ -72,6 +72,7 @@ public:
     void DoCreate();
     void Show();
     void DoDestroy();
+    bool Activated() const { return FActivated; }
     void HandleExpose(const QRegion& region);
     // The window system uncovered this: the next paint paints it, whatever else it knows.
     void MarkExposed(const QRect& rect);
@@ -83,6 +84,7 @@ private:
     class FormCanvas;
     friend class FormCanvas;
     void PaintCycle(const QRect& area);
+    void WaitUntilExposed();
     void FitImage();
 
     FormWidget* FWidget;
