@@ -44,6 +44,18 @@ bool WindowManagerRuns()
     return runs;
 }
 
+// Delivers events until the window system has answered, or for two seconds at most.
+template <class Condition>
+void DeliverEventsUntil(Condition done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
+}
+
 QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 
 }  // namespace
@@ -113,14 +125,8 @@ void TForm::SetWindowState(TWindowState value)
         const QSize normal = FWidget->size();
         FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
         QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
-        if (FWidget->isVisible() && WindowManagerRuns()) {
-            QElapsedTimer clock;
-            clock.start();
-            while (FWidget->size() == normal && clock.elapsed() < 2000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(2);
-            }
-        }
+        if (FWidget->isVisible() && WindowManagerRuns())
+            DeliverEventsUntil([&] { return FWidget->size() != normal; });
         if (screen && FWidget->size() == normal)
             FWidget->setGeometry(screen->availableGeometry());
     } else if (FWidget->windowState() & Qt::WindowMaximized) {
@@ -243,23 +249,13 @@ void TForm::Show()
         return;
     // A window manager hears a change of state only from a window that is on the screen: the
     // activate handler may maximise it, so it waits for that.
-    WaitUntilExposed();
+    if (const QWindow* window = FWidget->windowHandle())
+        DeliverEventsUntil([&] { return window->isExposed(); });
     if (OnActivate)
         Application->Guard([&] { OnActivate(this); });
-    // Paints and mouse events reach the form from here on, also those that came meanwhile.
+    // Paints and mouse events reach the form from here on; what was held back is painted now.
     FActivated = true;
     FWidget->update();
-}
-
-void TForm::WaitUntilExposed()
-{
-    QWindow* window = FWidget->windowHandle();
-    QElapsedTimer clock;
-    clock.start();
-    while (window && !window->isExposed() && clock.elapsed() < 2000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
 }
 
 void TForm::DoDestroy()

@@ -38,8 +38,8 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
     TWindowState WindowState() const { return FWindowState; }
-    // Maximising takes effect before the call returns: the window takes the screen's
-    // available area at once, and the window manager is asked to keep it maximised.
+    // Maximising takes effect before the call returns: the window has the screen's available
+    // area, from the window manager when one runs, and keeps its normal geometry for restoring.
     void SetWindowState(TWindowState value);
 
     // Outside a paint it draws straight onto what the window shows.
@@ -70,6 +70,7 @@ public:
 
     // Used by the application object and the widget.
     void DoCreate();
+    // Shows the window and, the first time, activates it once it is on the screen.
     void Show();
     void DoDestroy();
     bool Activated() const { return FActivated; }
@@ -84,7 +85,6 @@ private:
     class FormCanvas;
     friend class FormCanvas;
     void PaintCycle(const QRect& area);
-    void WaitUntilExposed();
     void FitImage();
 
     FormWidget* FWidget;
