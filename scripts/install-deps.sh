@@ -9,7 +9,7 @@ packages=(
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev
-  xvfb xdotool x11-apps
+  xvfb xdotool x11-apps openbox
 )
 
 missing=()

@@ -1,15 +1,21 @@
 #include "vcl/Forms.h"
 
 #include <QApplication>
-#include <QCloseEvent>
-#include <QMouseEvent>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QIcon>
 #include <QPainter>
-#include <QPaintEvent>
 #include <QScreen>
+#include <QThread>
 #include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+#include <cstdlib>
 #include <new>
+#include <xcb/xcb.h>
 
 #include "vcl/Dialogs.h"
+#include "vcl/FormWidget.h"
 #include "vcl/SysUtils.h"
 
 namespace {
@@ -17,28 +23,36 @@ namespace {
 TApplication theApplication;
 TScreen theScreen;
 
-TShiftState ShiftOf(const QMouseEvent* event, bool isDouble)
+// A window manager announces itself on the root window of the X display.
+bool WindowManagerRuns()
 {
-    uint8_t flags = 0;
-    const auto mods = event->modifiers();
-    const auto buttons = event->buttons();
-    if (mods & Qt::ShiftModifier) flags |= ssShift;
-    if (mods & Qt::AltModifier) flags |= ssAlt;
-    if (mods & Qt::ControlModifier) flags |= ssCtrl;
-    if (buttons & Qt::LeftButton) flags |= ssLeft;
-    if (buttons & Qt::RightButton) flags |= ssRight;
-    if (buttons & Qt::MiddleButton) flags |= ssMiddle;
-    if (isDouble) flags |= ssDouble;
-    return flags;
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return false;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_get_property_reply_t* property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    const bool runs = atom->atom != XCB_ATOM_NONE && property && xcb_get_property_value_length(property) == 4;
+    free(property);
+    free(atom);
+    return runs;
 }
 
-bool ButtonOf(Qt::MouseButton button, TMouseButton& result)
+// Delivers events until the window system has answered, or for two seconds at most.
+template <class Condition>
+void DeliverEventsUntil(Condition done)
 {
-    switch (button) {
-    case Qt::LeftButton: result = mbLeft; return true;
-    case Qt::RightButton: result = mbRight; return true;
-    case Qt::MiddleButton: result = mbMiddle; return true;
-    default: return false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 2000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
     }
 }
 
@@ -48,59 +62,6 @@ QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 TApplication* Application = &theApplication;
 TScreen* Screen = &theScreen;
-
-// The form's Qt window: it turns Qt's events into the form's and copies the form's image.
-class FormWidget : public QWidget {
-public:
-    explicit FormWidget(TForm& form) : FForm(form)
-    {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setMouseTracking(true);
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        FForm.HandleExpose(event->region());
-        QPainter painter(this);
-        const QImage& image = FForm.ShownImage();
-        for (const QRect& r : event->region())
-            painter.drawImage(r.topLeft(), image, r);
-    }
-    void resizeEvent(QResizeEvent*) override { FForm.Realign(); }
-    void mousePressEvent(QMouseEvent* e) override { Press(e, false); }
-    void mouseDoubleClickEvent(QMouseEvent* e) override { Press(e, true); }
-    void mouseMoveEvent(QMouseEvent* e) override
-    {
-        const QPoint p = e->position().toPoint();
-        if (FForm.OnMouseMove)
-            Application->Guard([&] { FForm.OnMouseMove(&FForm, ShiftOf(e, false), p.x(), p.y()); });
-    }
-    void mouseReleaseEvent(QMouseEvent* e) override
-    {
-        TMouseButton button;
-        const QPoint p = e->position().toPoint();
-        if (ButtonOf(e->button(), button) && FForm.OnMouseUp)
-            Application->Guard([&] { FForm.OnMouseUp(&FForm, button, ShiftOf(e, false), p.x(), p.y()); });
-    }
-    void closeEvent(QCloseEvent* event) override
-    {
-        event->accept();
-        if (Application->MainForm() == &FForm)
-            QCoreApplication::quit();
-    }
-
-private:
-    void Press(QMouseEvent* e, bool isDouble)
-    {
-        TMouseButton button;
-        const QPoint p = e->position().toPoint();
-        if (ButtonOf(e->button(), button) && FForm.OnMouseDown)
-            Application->Guard([&] { FForm.OnMouseDown(&FForm, button, ShiftOf(e, isDouble), p.x(), p.y()); });
-    }
-
-    TForm& FForm;
-};
 
 class TForm::FormCanvas : public TCanvas {
 public:
@@ -158,12 +119,21 @@ void TForm::SetWindowState(TWindowState value)
 {
     FWindowState = value;
     if (value == wsMaximized) {
-        QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            FWidget->setGeometry(screen->availableGeometry());
+        // Qt keeps the geometry from before as the normal one, for restoring; the state comes
+        // first for that. A window manager then gives the window its size, and takes a size
+        // of ours as the end of maximising, so it is waited for; without one nobody else will.
+        const QSize normal = FWidget->size();
         FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
-    } else {
+        QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
+        if (FWidget->isVisible() && WindowManagerRuns())
+            DeliverEventsUntil([&] { return FWidget->size() != normal; });
+        if (screen && FWidget->size() == normal)
+            FWidget->setGeometry(screen->availableGeometry());
+    } else if (FWidget->windowState() & Qt::WindowMaximized) {
+        const QRect normal = FWidget->normalGeometry();
         FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMaximized);
+        if (normal.isValid() && !WindowManagerRuns())
+            FWidget->setGeometry(normal);
     }
     FitImage();
 }
@@ -221,11 +191,22 @@ void TForm::Repaint()
 
 void TForm::HandleExpose(const QRegion& region)
 {
-    // Only what the window system asks for beyond our own changes needs a paint.
-    const QRegion exposed = region.subtracted(QRegion(FPending));
+    // Nothing is painted before the activation; it repaints the whole window.
+    if (!FActivated)
+        return;
+    // Our own changes are in the image already and need only copying; whatever the window
+    // system asks for beyond them, and everything it exposed, is painted.
+    const QRegion exposed = region.subtracted(QRegion(FPending)) | FExposed.intersected(region);
     FPending = QRect();
+    FExposed -= region;
     if (!exposed.isEmpty())
         PaintCycle(exposed.boundingRect());
+}
+
+void TForm::MarkExposed(const QRect& rect)
+{
+    FExposed |= rect;
+    FWidget->update(rect);
 }
 
 void TForm::Present(const QRect& rect)
@@ -259,14 +240,22 @@ void TForm::DoCreate()
 
 void TForm::Show()
 {
-    // Showing activates the window once, before anything is painted; later activations
+    // The window appears at its normal place and size, which the window system keeps for
+    // restoring it. Showing activates it once, before anything is painted; later activations
     // (a box or another program closing) are not reported.
-    if (!FActivated) {
-        FActivated = true;
-        if (OnActivate)
-            Application->Guard([&] { OnActivate(this); });
-    }
     FWidget->show();
+    FWidget->WatchWindow();
+    if (FActivated)
+        return;
+    // A window manager hears a change of state only from a window that is on the screen: the
+    // activate handler may maximise it, so it waits for that.
+    if (const QWindow* window = FWidget->windowHandle())
+        DeliverEventsUntil([&] { return window->isExposed(); });
+    if (OnActivate)
+        Application->Guard([&] { OnActivate(this); });
+    // Paints and mouse events reach the form from here on; what was held back is painted now.
+    FActivated = true;
+    FWidget->update();
 }
 
 void TForm::DoDestroy()
@@ -299,6 +288,19 @@ void TApplication::Initialize()
         static char* argv[] = {name, nullptr};
         FOwnApp = std::make_unique<QApplication>(argc, argv);
     }
+    LoadIcon();
+}
+
+void TApplication::LoadIcon()
+{
+    // A program carries its icon, one picture per size, under this resource folder; every
+    // window takes it from the application, so it must be set before the first is created.
+    const QDir folder(QStringLiteral(":/icon"));
+    QIcon icon;
+    for (const QString& name : folder.entryList(QDir::Files))
+        icon.addFile(folder.filePath(name));
+    if (!icon.isNull())
+        QGuiApplication::setWindowIcon(icon);
 }
 
 void TApplication::SetTitle(const std::string& value)

@@ -38,8 +38,8 @@ public:
     int ClientWidth() const;
     int ClientHeight() const;
     TWindowState WindowState() const { return FWindowState; }
-    // Maximising takes effect before the call returns: the window takes the screen's
-    // available area at once, and the window manager is asked to keep it maximised.
+    // Maximising takes effect before the call returns: the window has the screen's available
+    // area, from the window manager when one runs, and keeps its normal geometry for restoring.
     void SetWindowState(TWindowState value);
 
     // Outside a paint it draws straight onto what the window shows.
@@ -70,9 +70,13 @@ public:
 
     // Used by the application object and the widget.
     void DoCreate();
+    // Shows the window and, the first time, activates it once it is on the screen.
     void Show();
     void DoDestroy();
+    bool Activated() const { return FActivated; }
     void HandleExpose(const QRegion& region);
+    // The window system uncovered this: the next paint paints it, whatever else it knows.
+    void MarkExposed(const QRect& rect);
     void Present(const QRect& rect);
     void RegisterTopAligned(TControl* control);
     void Realign();
@@ -87,6 +91,7 @@ private:
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
     QRect FPending;         // changed pixels that only need copying to the screen
+    QRegion FExposed;       // uncovered by the window system, to be painted
     bool FPainting = false;
     bool FActivated = false;
     bool FDestroyed = false;
@@ -153,6 +158,7 @@ public:
 
 private:
     void AddForm(TForm* form);
+    void LoadIcon();
 
     std::unique_ptr<QApplication> FOwnApp;
     std::string FTitle;

@@ -419,7 +419,8 @@ TEST_F(StrokesTest, StrokeGoesOnFromItsLastPointOutsideTheWindow)
 
 TEST_F(StrokesTest, StrokeOverTheToolbarStripIsInTheSheet)
 {
-    Stroke({{100, 20}, {200, 20}});
+    // Pressed below the toolbar: a press on the toolbar belongs to the toolbar.
+    Stroke({{100, 60}, {100, 20}, {200, 20}});
     EXPECT_EQ(Sheet(150, 20), clBlack);
     ASSERT_EQ(History.size(), 2u);
     EXPECT_EQ(History[1]->Pixel(150, 20), clBlack);

@@ -1,5 +1,6 @@
 // The real program in a real X server: what a person sees and does.
 #include <QColor>
+#include <algorithm>
 #include <QImage>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "XSession.h"
+#include <string>
 #include "codec/Bmp.h"
 #include "codec/Cursor.h"
 
@@ -48,12 +50,17 @@ std::filesystem::path ScratchDir()
     return dir;
 }
 
-// Toolbar places: buttons are 33 wide from these left edges, 2 pixels below the top.
-QPoint ButtonCentre(int left) { return {left + 16, 2 + 16}; }
+// Toolbar places: the items are 33 high from this row, the buttons 33 wide from these left
+// edges.
+constexpr int kItemsTop = 4;
+QPoint ButtonCentre(int left) { return {left + 16, kItemsTop + 16}; }
 const QPoint kSave = ButtonCentre(66), kOpen = ButtonCentre(33), kUndo = ButtonCentre(107);
 const QPoint kEraser = ButtonCentre(243), kHighlighter = ButtonCentre(276), kPencil = ButtonCentre(309);
 const QPoint kWidth5 = ButtonCentre(614), kClose = ButtonCentre(717);
-const QPoint kRedCell{342 + 43, 2 + 16};
+const QPoint kRedCell{342 + 43, kItemsTop + 16};
+const QPoint kNew = ButtonCentre(0);
+// Over the toolbar but on none of its items: the gap after Redo.
+const QPoint kToolbarGap{200, kItemsTop + 16};
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -237,6 +244,142 @@ TEST_F(EndToEnd, RefusedFilesLeaveTheDrawing)
         EXPECT_EQ(At(x.Screenshot(), 400, 220), kBlack) << name;
     }
     std::filesystem::remove_all(dir);
+}
+
+// --- The window system: exposes, the icon, the normal geometry and mouse routing.
+
+constexpr QRgb kYellow = 0xFFFFFF00u, kGrey = 0xFF808080u;
+// A stroke between the first two staves, away from the staff lines; Undo tells whether a
+// release appended a snapshot after it.
+constexpr int kStrokeRow = 220;
+
+TEST_F(EndToEnd, AnUncoveredPartIsPaintedAndNothingElse)
+{
+    // While drawn, the highlighter shows the staff line black through the band; a paint
+    // shows the band yellow over it.
+    x.Click(kHighlighter.x(), kHighlighter.y());
+    x.Drag(700, 90, 700, 115);
+    x.Drag(900, 90, 900, 115);
+    ASSERT_EQ(x.Pixel(700, 101), kBlack);
+    ASSERT_EQ(x.Pixel(900, 101), kBlack);
+
+    const unsigned long cover = x.MapCover(650, 60, 100, 80, kGrey);
+    ASSERT_EQ(x.Pixel(700, 101), kGrey);
+    x.DestroyCover(cover);
+    EXPECT_TRUE(x.WaitForPixel(700, 101, kYellow, 3)) << "uncovered, but not painted";
+    x.SaveScreenshot(x.Screenshot(), "uncovered");
+    EXPECT_EQ(x.Pixel(700, 95), kYellow);
+    // What was never covered is not painted.
+    EXPECT_EQ(x.Pixel(900, 101), kBlack);
+}
+
+TEST_F(EndToEnd, TheWindowShowsTheProgramsIcon)
+{
+    const std::vector<QImage> icons = x.WindowIcons(x.MainWindow());
+    std::vector<int> sizes;
+    for (const QImage& icon : icons) {
+        EXPECT_EQ(icon.width(), icon.height());
+        sizes.push_back(icon.width());
+    }
+    for (int size : {16, 32, 48, 128})
+        EXPECT_NE(std::find(sizes.begin(), sizes.end(), size), sizes.end()) << size;
+    // A red note on a white sheet with a transparent background around it.
+    for (const QImage& icon : icons) {
+        if (icon.width() != 48)
+            continue;
+        int red = 0, white = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 48; ++x) {
+                const QColor c = QColor::fromRgba(icon.pixel(x, y));
+                red += c.alpha() == 255 && c.red() > 180 && c.green() < 60 && c.blue() < 60;
+                white += c.alpha() == 255 && c.red() == 255 && c.green() == 255 && c.blue() == 255;
+            }
+        EXPECT_GT(red, 40);
+        EXPECT_GT(white, 200);
+        EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    }
+}
+
+// Only a left press on the sheet holds the mouse for the window: another button's release
+// over the toolbar does not end the stroke, and the toolbar works while that button is held.
+TEST_F(EndToEnd, OtherButtonsDoNotHoldTheMouse)
+{
+    x.Drag(200, kStrokeRow, 600, kStrokeRow);
+    ASSERT_EQ(x.Pixel(400, kStrokeRow), kBlack);
+
+    for (int button : {3, 2}) {
+        SCOPED_TRACE(button);
+        x.Xdotool("mousemove 400 300");
+        x.Xdotool("mousedown " + std::to_string(button));
+        x.Xdotool("mousemove 450 350");
+        x.Xdotool("mousemove " + std::to_string(kToolbarGap.x()) + " " + std::to_string(kToolbarGap.y()));
+        x.Xdotool("mouseup " + std::to_string(button));
+    }
+    // Right held after a press on the sheet: a left click on New still asks its question.
+    x.Xdotool("mousemove 400 300");
+    x.Xdotool("mousedown 3");
+    x.Xdotool("mousemove " + std::to_string(kNew.x()) + " " + std::to_string(kNew.y()));
+    x.Xdotool("click 1");
+    EXPECT_TRUE(x.WaitForWindows("Confirm", 1, 5)) << "New did not answer the click";
+    x.Key("Escape");
+    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kBlack, 3)) << "New was answered No";
+    x.Xdotool("mousemove " + std::to_string(kToolbarGap.x()) + " " + std::to_string(kToolbarGap.y()));
+    x.Xdotool("mouseup 3");
+
+    // None of those releases appended a snapshot: one Undo goes back to the empty sheet.
+    x.Click(kUndo.x(), kUndo.y());
+    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kWhite, 3)) << "a release over the toolbar appended a snapshot";
+}
+
+// A release over the sheet whose press went to a window that is gone by then.
+TEST_F(EndToEnd, AReleaseWithoutAPressOnTheWindowAppends)
+{
+    x.Drag(200, kStrokeRow, 600, kStrokeRow);
+    ASSERT_EQ(x.Pixel(400, kStrokeRow), kBlack);
+
+    const unsigned long cover = x.MapCover(300, 400, 200, 100, kGrey);
+    x.Xdotool("mousemove 400 450");
+    x.Xdotool("mousedown 1");
+    x.DestroyCover(cover);
+    x.Xdotool("mousemove 420 460");
+    x.Xdotool("mouseup 1");
+    XSession::Pause(0.3);
+
+    // Its snapshot is the last entry: the first Undo leaves the stroke, the second removes it.
+    x.Click(kUndo.x(), kUndo.y());
+    XSession::Pause(0.3);
+    EXPECT_EQ(x.Pixel(400, kStrokeRow), kBlack) << "the release did not reach the window";
+    x.Click(kUndo.x(), kUndo.y());
+    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kWhite, 3));
+}
+
+class UnderAWindowManager : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+        ASSERT_TRUE(x.StartWindowManager()) << "openbox did not start";
+        ASSERT_TRUE(x.StartProgram()) << "the window did not appear";
+    }
+    XSession x;
+};
+
+TEST_F(UnderAWindowManager, StartsMaximisedAndRestoresToItsNormalPlace)
+{
+    const unsigned long window = x.MainWindow();
+    ASSERT_NE(window, 0u);
+    EXPECT_TRUE(x.WaitForGeometry(window, QRect(0, 0, kWidth, kHeight), 5))
+        << x.Geometry(window).x() << "," << x.Geometry(window).y() << " " << x.Geometry(window).width() << "x"
+        << x.Geometry(window).height();
+    EXPECT_TRUE(x.WaitForPixel(640, 101, kBlack, 5));
+
+    x.SetMaximized(window, false);
+    const QRect normal(251, 154, 785, 415);
+    EXPECT_TRUE(x.WaitForGeometry(window, normal, 5))
+        << x.Geometry(window).x() << "," << x.Geometry(window).y() << " " << x.Geometry(window).width() << "x"
+        << x.Geometry(window).height();
+    x.SendDeleteWindow(window);
+    EXPECT_EQ(x.WaitForExit(5), 0);
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -76,6 +78,10 @@ XSession::~XSession()
     if (FProgram > 0 && ProgramRunning()) {
         kill(FProgram, SIGKILL);
         waitpid(FProgram, nullptr, 0);
+    }
+    if (FWindowManager > 0) {
+        kill(FWindowManager, SIGTERM);
+        waitpid(FWindowManager, nullptr, 0);
     }
     if (FDisplay)
         XCloseDisplay(Dpy(FDisplay));
@@ -194,6 +200,157 @@ void XSession::SendDeleteWindow(unsigned long window)
     XSendEvent(d, window, False, NoEventMask, &event);
     XFlush(d);
 }
+
+// --- The window system around the program.
+
+namespace {
+
+bool WindowManagerRunning(Display* d)
+{
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                                          &count, &after, &data) == Success &&
+                       count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool WaitUntil(double seconds, const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        XSession::Pause(0.02);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool XSession::StartWindowManager()
+{
+    FWindowManager = fork();
+    if (FWindowManager == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Display* d = Dpy(FDisplay);
+    return FWindowManager > 0 && WaitUntil(10, [&] {
+               if (waitpid(FWindowManager, nullptr, WNOHANG) != 0)
+                   return true;
+               return WindowManagerRunning(d);
+           }) && WindowManagerRunning(d);
+}
+
+unsigned long XSession::MapCover(int x, int y, int width, int height, QRgb colour)
+{
+    Display* d = Dpy(FDisplay);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = colour & 0xFFFFFFu;
+    attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
+    const Window window = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                                        CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(d, window);
+    XSync(d, False);
+    WaitForPixel(x + width / 2, y + height / 2, colour | 0xFF000000u, 5);
+    return window;
+}
+
+void XSession::DestroyCover(unsigned long window)
+{
+    XDestroyWindow(Dpy(FDisplay), window);
+    XSync(Dpy(FDisplay), False);
+}
+
+QRgb XSession::Pixel(int x, int y)
+{
+    Display* d = Dpy(FDisplay);
+    XImage* shot = XGetImage(d, DefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!shot)
+        return 0;
+    const QRgb pixel = static_cast<QRgb>(XGetPixel(shot, 0, 0)) | 0xFF000000u;
+    XDestroyImage(shot);
+    return pixel;
+}
+
+bool XSession::WaitForPixel(int x, int y, QRgb colour, double seconds)
+{
+    return WaitUntil(seconds, [&] { return Pixel(x, y) == colour; });
+}
+
+std::vector<QImage> XSession::WindowIcons(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<QImage> icons;
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) != Success || !data)
+        return icons;
+    // Format 32 arrives as longs: width, height, then width x height ARGB pixels, repeated.
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long i = 0; i + 2 <= count;) {
+        const unsigned long w = values[i], h = values[i + 1];
+        i += 2;
+        if (w == 0 || h == 0 || w > 1024 || h > 1024 || i + w * h > count)
+            break;
+        QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
+        for (unsigned long p = 0; p < w * h; ++p)
+            image.setPixel(static_cast<int>(p % w), static_cast<int>(p / w), static_cast<QRgb>(values[i + p]));
+        icons.push_back(image);
+        i += w * h;
+    }
+    XFree(data);
+    return icons;
+}
+
+QRect XSession::Geometry(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, window, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    return {x, y, attributes.width, attributes.height};
+}
+
+bool XSession::WaitForGeometry(unsigned long window, const QRect& geometry, double seconds)
+{
+    return WaitUntil(seconds, [&] { return Geometry(window) == geometry; });
+}
+
+void XSession::SetMaximized(unsigned long window, bool maximized)
+{
+    Display* d = Dpy(FDisplay);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = maximized ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
+    event.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+    event.xclient.data.l[3] = 1;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(d);
+}
+
+// --- The screen.
 
 QImage XSession::Screenshot()
 {

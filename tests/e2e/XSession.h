@@ -2,6 +2,8 @@
 // An X server of the test's own with the program running in it, and the means to look at
 // the screen and act on it as a person would.
 #include <QImage>
+#include <QRect>
+#include <vector>
 #include <string>
 #include <sys/types.h>
 
@@ -37,9 +39,29 @@ public:
 
     static void Pause(double seconds);
 
+    // --- The window system around the program: windows of the test's own, window manager,
+    // properties and pixels waited for.
+    // Starts a window manager in this display before the program; false when none runs.
+    bool StartWindowManager();
+    // A window of the test's own over the screen, filled with a colour, that takes the
+    // mouse presses made on it; mapped and drawn when the call returns.
+    unsigned long MapCover(int x, int y, int width, int height, QRgb colour);
+    void DestroyCover(unsigned long window);
+    QRgb Pixel(int x, int y);
+    // Waits until the screen shows that colour there.
+    bool WaitForPixel(int x, int y, QRgb colour, double seconds);
+    // The window's icon as the window system has it: each picture's width, height, pixels.
+    std::vector<QImage> WindowIcons(unsigned long window);
+    // The client area's place on the screen and size.
+    QRect Geometry(unsigned long window);
+    bool WaitForGeometry(unsigned long window, const QRect& geometry, double seconds);
+    // Asks the window manager to maximise the window or to restore it.
+    void SetMaximized(unsigned long window, bool maximized);
+
 private:
     int FDisplayNumber = -1;
     pid_t FServer = -1;
     pid_t FProgram = -1;
+    pid_t FWindowManager = -1;
     void* FDisplay = nullptr;
 };

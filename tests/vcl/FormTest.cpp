@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QExposeEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -255,6 +256,126 @@ TEST_F(FormTest, TheToolbarKeepsMousePressesFromTheForm) {
     QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(150, 80));
     ASSERT_EQ(Count("down"), 1u);
     EXPECT_EQ(calls_.back().kind, "up");
+}
+
+// Shown at its place and size, the window is activated once it is on the screen and before
+// any paint reaches the form.
+TEST_F(FormTest, ShowingActivatesTheExposedWindowBeforeAnyPaint) {
+    int paints = 0, activations = 0;
+    bool exposedAtActivation = false;
+    QRect geometryAtActivation;
+    form_->SetBorderStyle(bsNone);
+    form_->SetPosition(30, 20);
+    form_->OnPaint = [&](TObject*) { ++paints; };
+    form_->OnActivate = [&](TObject*) {
+        ++activations;
+        EXPECT_EQ(paints, 0);
+        const QWindow* window = form_->Widget()->windowHandle();
+        exposedAtActivation = window && window->isExposed();
+        geometryAtActivation = form_->Widget()->geometry();
+    };
+    form_->Show();
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(exposedAtActivation);
+    EXPECT_EQ(geometryAtActivation, QRect(30, 20, 200, 150));
+    QApplication::processEvents();
+    EXPECT_GE(paints, 1);
+    form_->Show();
+    EXPECT_EQ(activations, 1);
+}
+
+// The window system's expose, as it reaches the window: Qt would show its stored copy.
+TEST_F(FormTest, AnExposedAreaIsPaintedAndOnlyIt) {
+    ShowForm();
+    form_->OnPaint = [&](TObject*) {
+        form_->Canvas()->Brush()->SetColor(clBlue);
+        form_->Canvas()->FillRect({0, 0, 200, 150});
+    };
+    form_->Repaint();
+    form_->Canvas()->Brush()->SetColor(clLime);
+    form_->Canvas()->FillRect({0, 0, 200, 150});
+    QApplication::processEvents();
+    ASSERT_EQ(form_->ShownImage().pixel(100, 100), 0xFF00FF00u);
+
+    // Also where our own change was still waiting to be shown.
+    const QRect ours(40, 30, 25, 40), area(50, 40, 30, 20);
+    form_->Canvas()->Brush()->SetColor(clRed);
+    form_->Canvas()->FillRect({ours.left(), ours.top(), ours.right() + 1, ours.bottom() + 1});
+    QExposeEvent expose{QRegion(area)};
+    QCoreApplication::sendEvent(form_->Widget()->windowHandle(), &expose);
+    QApplication::processEvents();
+    const QImage& image = form_->ShownImage();
+    int wrong = 0;
+    for (int y = 0; y < 150; ++y)
+        for (int x = 0; x < 200; ++x) {
+            const QRgb want = area.contains(x, y) ? 0xFF0000FFu : ours.contains(x, y) ? 0xFFFF0000u : 0xFF00FF00u;
+            if (image.pixel(x, y) != want && ++wrong <= 5) ADD_FAILURE() << "at " << x << ", " << y;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
+// Through the window, with Qt's own routing: only a left press on the form's area holds the
+// mouse for the form, and a release over its area reaches it whatever was pressed before.
+TEST_F(FormTest, OnlyALeftPressHoldsTheMouseAndEveryReleaseOverTheFormReachesIt) {
+    TToolBar bar(form_.get(), "ToolBar1", 30);
+    TSpeedButton button(&bar, "SpeedButton1");
+    bar.Add(&button, 25, 25);
+    int clicks = 0;
+    button.OnClick = [&](TObject*) { ++clicks; };
+    ShowForm();
+    QWindow* window = form_->Widget()->windowHandle();
+    const QPoint sheet(150, 80), sheet2(120, 100), toolbar(150, 10), onButton(10, 10), outside(250, 80);
+
+    const struct {
+        const char* name;
+        Qt::MouseButton button;
+        QPoint releaseAt;
+        size_t ups;
+    } cases[] = {
+        {"right, released over the toolbar", Qt::RightButton, toolbar, 0},
+        {"middle, released over the toolbar", Qt::MiddleButton, toolbar, 0},
+        {"right, released outside", Qt::RightButton, outside, 0},
+        {"right, released over the form", Qt::RightButton, sheet2, 1},
+        {"left, released over the toolbar", Qt::LeftButton, toolbar, 1},
+        {"left, released outside", Qt::LeftButton, outside, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        calls_.clear();
+        QTest::mousePress(window, c.button, {}, sheet);
+        QTest::mouseMove(window, c.releaseAt);
+        QTest::mouseRelease(window, c.button, {}, c.releaseAt);
+        EXPECT_EQ(Count("down"), 1u);
+        EXPECT_EQ(Count("up"), c.ups);
+    }
+
+    // While the left button holds the mouse, another button's release reaches the form anywhere.
+    calls_.clear();
+    QTest::mousePress(window, Qt::LeftButton, {}, sheet);
+    QTest::mousePress(window, Qt::RightButton, {}, sheet);
+    QTest::mouseRelease(window, Qt::RightButton, {}, toolbar);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, toolbar);
+    EXPECT_EQ(Count("up"), 2u);
+
+    // The right button held after a press on the form: the toolbar's button still clicks,
+    // and the form hears nothing of it.
+    calls_.clear();
+    QTest::mousePress(window, Qt::RightButton, {}, sheet);
+    QTest::mouseMove(window, onButton);
+    QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onButton);
+    QTest::mouseRelease(window, Qt::RightButton, {}, onButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Count("down"), 1u);
+    EXPECT_EQ(Count("up"), 0u);
+
+    // A release with no press on the window before it: over the form it reaches the form.
+    calls_.clear();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, sheet);
+    QTest::mouseRelease(window, Qt::RightButton, {}, toolbar);
+    ASSERT_EQ(Count("up"), 1u);
+    EXPECT_EQ(calls_.back().x, sheet.x());
+    EXPECT_EQ(calls_.back().y, sheet.y());
 }
 
 }  // namespace
