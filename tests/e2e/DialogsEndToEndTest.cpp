@@ -216,6 +216,18 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
     EXPECT_TRUE(WaitFor([&] { return Shows(failed - 1); }, 3));
     EXPECT_FALSE(Shows(failed));
 
+    // Drawing goes on; its snapshot may fail again, and then says so in the box. Row 484 lies
+    // between the staff lines and off every stroke but a whole-sheet one late in the run.
+    const int row = Row(24, 6);
+    ASSERT_EQ(At(x.Screenshot(), 640, row), kWhite);
+    x.Xdotool("mousemove 600 " + std::to_string(row) + " mousedown 1 sleep 0.05 mousemove 680 " + std::to_string(row) +
+              " sleep 0.05 mouseup 1");
+    EXPECT_TRUE(WaitFor([&] { return At(x.Screenshot(), 640, row) == kBlack; }, 3));
+    if (WaitFor([&] { return ErrorBoxOrEnd(); }, 0.5) && x.ProgramRunning()) {
+        x.Key("Return");
+        ASSERT_TRUE(Gone("Linarka", 1));
+    }
+
     x.Click(kClose.x(), kClose.y());
     ASSERT_NE(NewestWindow("Confirm", 1), 0u);
     x.Key("Return");
