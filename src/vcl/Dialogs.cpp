@@ -182,8 +182,17 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
-        // A window manager's frame is known only once the box is mapped.
         QTimer::singleShot(0, this, [this] { CentreOnScreen(*this); });
+    }
+    bool event(QEvent* event) override
+    {
+        // A window manager's frame is known only once it has framed the box, shortly before
+        // it activates it.
+        if (event->type() == QEvent::WindowActivate && !FActivated) {
+            FActivated = true;
+            CentreOnScreen(*this);
+        }
+        return QDialog::event(event);
     }
     // The access letters work without Alt, as in the window system's own boxes.
     void keyPressEvent(QKeyEvent* event) override
@@ -213,6 +222,7 @@ private:
         done(result == mrYes ? QDialog::Accepted : QDialog::Rejected);
     }
     int Result = mrCancel;
+    bool FActivated = false;
 };
 
 // The error box; Ctrl+C copies its message, as the window system's own boxes do.

@@ -100,6 +100,44 @@ TEST_F(Dialogs, TheConfirmationBoxIsCalledConfirmAndSitsInTheMiddleOfTheScreen)
     EXPECT_TRUE(x.ProgramRunning());
 }
 
+// A window manager frames the box only once it is shown: the frame, caption bar included, is
+// what sits in the middle.
+class DialogsWithAWindowManager : public Dialogs {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
+        if (!x.StartWindowManager())
+            GTEST_SKIP() << "no window manager to start";
+        ASSERT_TRUE(x.StartProgram()) << "the window did not appear";
+        XSession::Pause(1.0);
+    }
+    void TearDown() override { x.StopWindowManager(); }
+};
+
+TEST_F(DialogsWithAWindowManager, TheConfirmationBoxsFrameSitsInTheMiddleOfTheScreen)
+{
+    for (int opening = 0; opening < 2; ++opening) {
+        x.Click(kClose.x(), kClose.y());
+        const unsigned long box = NewestWindow("Confirm", 1);
+        ASSERT_NE(box, 0u) << "opening " << opening;
+        ExpectTitle(box, "Confirm");
+        QRect place;
+        // The box settles once the window manager has framed and activated it.
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                place = x.WindowRect(box);
+                return std::abs(place.center().x() - kScreenWidth / 2) <= 1 &&
+                       std::abs(place.center().y() - kScreenHeight / 2) <= 1;
+            },
+            3))
+            << opening << ": " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_GT(place.height(), 88) << "no frame seen";
+        x.Key("Escape");
+        ASSERT_TRUE(Gone("Confirm", 0));
+    }
+}
+
 TEST_F(Dialogs, FileDialogsAndTheErrorBoxCarryTheirOwnTitlesOnly)
 {
     const auto dir = std::filesystem::temp_directory_path() / ("linarka-dialogs-" + std::to_string(getpid()));

@@ -57,4 +57,11 @@ public:
     QRect WindowRect(unsigned long window);
     // What the clipboard holds as text, asked of its owner; empty after the wait.
     std::string ClipboardText(double seconds = 2);
+    // Starts a window manager (openbox) in this display and waits until it manages it; false
+    // when none could be started.
+    bool StartWindowManager();
+    void StopWindowManager();
+
+private:
+    pid_t FWindowManager = -1;
 };
