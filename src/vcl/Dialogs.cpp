@@ -40,10 +40,11 @@ private:
 
 // Address space held from start-up for the error box. When memory runs out, Qt needs some to
 // build and show the box that says so, and fails inside its own code without it. It is only
-// mapped, never touched, so it costs no memory until it is given back.
+// mapped, never touched, so it costs no memory until it is given back. The first box of a run
+// needs less than 2 MB, fonts and icons included.
 class MemoryReserve {
 public:
-    static constexpr size_t kSize = 32u << 20;
+    static constexpr size_t kSize = 8u << 20;
     MemoryReserve() { Take(); }
     ~MemoryReserve() { Release(); }
     MemoryReserve(const MemoryReserve&) = delete;
