@@ -391,3 +391,137 @@ QImage XSession::CursorImage(int& hotX, int& hotY)
     XFree(cursor);
     return image;
 }
+
+// What follows reads windows' properties and places and limits the program's memory.
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <sys/resource.h>
+
+long long XSession::AddressSpace()
+{
+    std::ifstream status("/proc/" + std::to_string(FProgram) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+bool XSession::LimitAddressSpace(long long bytes)
+{
+    const rlimit limit{static_cast<rlim_t>(bytes), static_cast<rlim_t>(bytes)};
+    return prlimit(FProgram, RLIMIT_AS, &limit, nullptr) == 0;
+}
+
+QList<unsigned long> XSession::WindowsNamed(const std::string& name)
+{
+    QList<unsigned long> windows;
+    std::istringstream out(Capture("xdotool search --onlyvisible --name '^" + name + "$' 2>/dev/null"));
+    for (unsigned long window; out >> window;)
+        windows.push_back(window);
+    std::sort(windows.begin(), windows.end());
+    return windows;
+}
+
+std::string XSession::TextProperty(unsigned long window, const std::string& property)
+{
+    Display* d = Dpy(FDisplay);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, window, XInternAtom(d, property.c_str(), False), 0, 1024, False, AnyPropertyType, &type,
+                           &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 8)
+            text.assign(reinterpret_cast<char*>(data), count);
+        XFree(data);
+    }
+    return text;
+}
+
+QRect XSession::WindowRect(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    // The outermost ancestor below the root is the frame, when a window manager made one.
+    Window frame = window, root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    while (XQueryTree(d, frame, &root, &parent, &children, &count)) {
+        if (children)
+            XFree(children);
+        if (parent == root || parent == 0)
+            break;
+        frame = parent;
+    }
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(d, frame, &attributes))
+        return {};
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, frame, root, 0, 0, &x, &y, &child);
+    return QRect(x - attributes.border_width, y - attributes.border_width, attributes.width + 2 * attributes.border_width,
+                 attributes.height + 2 * attributes.border_width);
+}
+
+std::string XSession::ClipboardText(double seconds)
+{
+    Display* d = Dpy(FDisplay);
+    const Window own = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = XInternAtom(d, "CLIPBOARD", False), utf8 = XInternAtom(d, "UTF8_STRING", False);
+    const Atom target = XInternAtom(d, "LINARKA_E2E_CLIPBOARD", False);
+    XConvertSelection(d, clipboard, utf8, target, own, CurrentTime);
+    XFlush(d);
+    std::string text;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        XEvent event;
+        if (XCheckTypedWindowEvent(d, own, SelectionNotify, &event)) {
+            if (event.xselection.property != None)
+                text = TextProperty(own, "LINARKA_E2E_CLIPBOARD");
+            break;
+        }
+        Pause(0.05);
+    }
+    XDestroyWindow(d, own);
+    return text;
+}
+
+bool XSession::StartWindowManager()
+{
+    FWindowManager = fork();
+    if (FWindowManager == 0) {
+        execlp("openbox", "openbox", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    Display* d = Dpy(FDisplay);
+    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end && FWindowManager > 0) {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        const bool managed = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
+                                                &format, &count, &after, &data) == Success &&
+                             count == 1;
+        if (data)
+            XFree(data);
+        if (managed)
+            return true;
+        if (waitpid(FWindowManager, nullptr, WNOHANG) == FWindowManager)
+            FWindowManager = -1;
+        Pause(0.05);
+    }
+    StopWindowManager();
+    return false;
+}
+
+void XSession::StopWindowManager()
+{
+    if (FWindowManager <= 0)
+        return;
+    kill(FWindowManager, SIGTERM);
+    waitpid(FWindowManager, nullptr, 0);
+    FWindowManager = -1;
+}

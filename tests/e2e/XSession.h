@@ -64,4 +64,26 @@ private:
     pid_t FProgram = -1;
     pid_t FWindowManager = -1;
     void* FDisplay = nullptr;
+
+public:
+    pid_t ProgramId() const { return FProgram; }
+    // The running program's address space in bytes (its VmSize), -1 when unknown.
+    long long AddressSpace();
+    // Limits the running program's address space to this many bytes.
+    bool LimitAddressSpace(long long bytes);
+    // The visible top-level windows with this exact name, oldest first.
+    QList<unsigned long> WindowsNamed(const std::string& name);
+    // A text property of a window (WM_NAME, _NET_WM_NAME...); empty when it has none.
+    std::string TextProperty(unsigned long window, const std::string& property);
+    // The window's place and size on the screen, its frame included.
+    QRect WindowRect(unsigned long window);
+    // What the clipboard holds as text, asked of its owner; empty after the wait.
+    std::string ClipboardText(double seconds = 2);
+    // Starts a window manager (openbox) in this display and waits until it manages it; false
+    // when none could be started.
+    bool StartWindowManager();
+    void StopWindowManager();
+
+private:
+    pid_t FWindowManager = -1;
 };
