@@ -245,10 +245,21 @@ bool XSession::StartWindowManager()
     }
     Display* d = Dpy(FDisplay);
     return FWindowManager > 0 && WaitUntil(10, [&] {
-               if (waitpid(FWindowManager, nullptr, WNOHANG) != 0)
+               if (waitpid(FWindowManager, nullptr, WNOHANG) != 0) {
+                   FWindowManager = -1;  // it ended: nothing is left to stop
                    return true;
+               }
                return WindowManagerRunning(d);
            }) && WindowManagerRunning(d);
+}
+
+void XSession::StopWindowManager()
+{
+    if (FWindowManager <= 0)
+        return;
+    kill(FWindowManager, SIGTERM);
+    waitpid(FWindowManager, nullptr, 0);
+    FWindowManager = -1;
 }
 
 unsigned long XSession::MapCover(int x, int y, int width, int height, QRgb colour)
@@ -487,41 +498,3 @@ std::string XSession::ClipboardText(double seconds)
     return text;
 }
 
-bool XSession::StartWindowManager()
-{
-    FWindowManager = fork();
-    if (FWindowManager == 0) {
-        execlp("openbox", "openbox", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    Display* d = Dpy(FDisplay);
-    const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < end && FWindowManager > 0) {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool managed = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, AnyPropertyType, &type,
-                                                &format, &count, &after, &data) == Success &&
-                             count == 1;
-        if (data)
-            XFree(data);
-        if (managed)
-            return true;
-        if (waitpid(FWindowManager, nullptr, WNOHANG) == FWindowManager)
-            FWindowManager = -1;
-        Pause(0.05);
-    }
-    StopWindowManager();
-    return false;
-}
-
-void XSession::StopWindowManager()
-{
-    if (FWindowManager <= 0)
-        return;
-    kill(FWindowManager, SIGTERM);
-    waitpid(FWindowManager, nullptr, 0);
-    FWindowManager = -1;
-}

@@ -41,8 +41,10 @@ public:
 
     // --- The window system around the program: windows of the test's own, window manager,
     // properties and pixels waited for.
-    // Starts a window manager in this display before the program; false when none runs.
+    // Starts a window manager (openbox) in this display before the program and waits until
+    // it manages the display; false when none runs.
     bool StartWindowManager();
+    void StopWindowManager();
     // A window of the test's own over the screen, filled with a colour, that takes the
     // mouse presses made on it; mapped and drawn when the call returns.
     unsigned long MapCover(int x, int y, int width, int height, QRgb colour);
@@ -79,11 +81,4 @@ public:
     QRect WindowRect(unsigned long window);
     // What the clipboard holds as text, asked of its owner; empty after the wait.
     std::string ClipboardText(double seconds = 2);
-    // Starts a window manager (openbox) in this display and waits until it manages it; false
-    // when none could be started.
-    bool StartWindowManager();
-    void StopWindowManager();
-
-private:
-    pid_t FWindowManager = -1;
 };
