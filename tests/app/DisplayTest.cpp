@@ -253,12 +253,12 @@ TEST_F(DisplayTest, MakesTheSheetAtTheFirstActivationOnly)
     TBitmap* sheet = SheetBitmap;
     ASSERT_NE(sheet, nullptr);
     Stroke({{100, 300}, {200, 300}});
-    const auto drawn = CopyOfSheet();
+    const BoardState before;
 
     Form1->Show();
     Form1->Show();
     EXPECT_EQ(SheetBitmap, sheet);
-    EXPECT_TRUE(SamePicture(SheetBitmap, drawn.get()));
+    before.ExpectUnchanged();
     EXPECT_EQ(Form1->WindowState(), wsMaximized);
 }
 

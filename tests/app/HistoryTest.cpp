@@ -371,9 +371,8 @@ TEST_P(NewTest, WipesOnEveryAnswerButNo)
     Click(Form1->SpeedButton4);
     PressCell(3);
     Form1->Repaint();
-    const auto sheet = CopyOfSheet();
+    const BoardState before;
     const QImage window = CopyOfWindow();
-    const int live = TBitmap::LiveCount();
 
     ui.Answers.push_back(c.Answer);
     Paints = 0;
@@ -382,19 +381,14 @@ TEST_P(NewTest, WipesOnEveryAnswerButNo)
     if (c.Wipes) {
         EXPECT_TRUE(History.empty());
         EXPECT_EQ(HistoryIndex, 0);
-        EXPECT_EQ(TBitmap::LiveCount(), live - 3);
+        EXPECT_EQ(TBitmap::LiveCount(), before.Bitmaps - 3);
         EXPECT_FALSE(Form1->SpeedButton12->Enabled());
         EXPECT_FALSE(Form1->SpeedButton14->Enabled());
         EXPECT_EQ(Paints, 1);
         EXPECT_EQ(Shown(200, 300), clWhite);
         EXPECT_EQ(Shown(200, 101), clBlack);
     } else {
-        EXPECT_EQ(History.size(), 3u);
-        EXPECT_EQ(HistoryIndex, 1);
-        EXPECT_EQ(TBitmap::LiveCount(), live);
-        EXPECT_TRUE(Form1->SpeedButton12->Enabled());
-        EXPECT_TRUE(Form1->SpeedButton14->Enabled());
-        EXPECT_TRUE(SamePicture(SheetBitmap, sheet.get()));
+        before.ExpectUnchanged();
         EXPECT_EQ(Form1->ShownImage(), window);
         EXPECT_EQ(Paints, 0);
     }
