@@ -44,7 +44,7 @@ namespace {
 
 using HistoryTest = AppTest;
 
-enum class Action { Start, Press, Release, StrokeB, StrokeC, StrokeD, Undo, Redo, Click, NewYes };
+enum class Action { Start, Press, StrokeB, StrokeC, StrokeD, Undo, Redo, Click, NewYes };
 enum Picture { A, B, C, D, W };
 
 struct Step {
@@ -77,26 +77,15 @@ const Step kWorkedSequence[] = {
     {Action::Press, {W}, 0, W, true, false},
 };
 
-class WorkedSequenceTest : public AppTest, public ::testing::WithParamInterface<bool> {
+// Each action through real mouse events, as the user gives it.
+class WorkedSequenceTest : public AppTest {
 protected:
-    bool RealEvents() const { return GetParam(); }
-
     // Each stroke is a line of its own, away from the others.
     void Draw(int y)
     {
-        if (RealEvents()) {
-            Press(100, y);
-            Move(400, y);
-            Release(400, y);
-            return;
-        }
-        RecordFirstSnapshot();
-        TCanvas* sheet = SheetBitmap->Canvas();
-        sheet->Pen()->SetColor(clBlack);
-        sheet->Pen()->SetWidth(3);
-        sheet->MoveTo(100, y);
-        sheet->LineTo(400, y);
-        AppendSnapshot();
+        Press(100, y);
+        Move(400, y);
+        Release(400, y);
     }
     void Do(Action action)
     {
@@ -104,29 +93,11 @@ protected:
         case Action::Start:
             break;
         case Action::Press:
-            if (RealEvents())
-                Press(300, 300);
-            else
-                RecordFirstSnapshot();
-            break;
-        case Action::Release:
-            if (RealEvents())
-                Release(300, 300);
-            else
-                AppendSnapshot();
+            Press(300, 300);
             break;
         case Action::StrokeB:
-            if (RealEvents()) {
-                Move(400, 300);
-                Release(400, 300);
-            } else {
-                TCanvas* sheet = SheetBitmap->Canvas();
-                sheet->Pen()->SetColor(clBlack);
-                sheet->Pen()->SetWidth(3);
-                sheet->MoveTo(300, 300);
-                sheet->LineTo(400, 300);
-                AppendSnapshot();
-            }
+            Move(400, 300);
+            Release(400, 300);
             break;
         case Action::StrokeC:
             Draw(400);
@@ -135,38 +106,24 @@ protected:
             Draw(500);
             break;
         case Action::Undo:
-            if (RealEvents())
-                Click(Form1->SpeedButton12);
-            else
-                Form1->SpeedButton12Click(Form1->SpeedButton12);
+            Click(Form1->SpeedButton12);
             break;
         case Action::Redo:
-            if (RealEvents())
-                Click(Form1->SpeedButton14);
-            else
-                Form1->SpeedButton14Click(Form1->SpeedButton14);
+            Click(Form1->SpeedButton14);
             break;
         case Action::Click:
-            if (RealEvents()) {
-                Press(600, 600);
-                Release(600, 600);
-            } else {
-                RecordFirstSnapshot();
-                AppendSnapshot();
-            }
+            Press(600, 600);
+            Release(600, 600);
             break;
         case Action::NewYes:
             ui.Answers.push_back(mrYes);
-            if (RealEvents())
-                Click(Form1->SpeedButton9);
-            else
-                Form1->SpeedButton9Click(Form1->SpeedButton9);
+            Click(Form1->SpeedButton9);
             break;
         }
     }
 };
 
-TEST_P(WorkedSequenceTest, FollowsTheTable)
+TEST_F(WorkedSequenceTest, FollowsTheTable)
 {
     // Something on the sheet from the start, as an opened picture would be, so that A and
     // the wiped sheet W differ.
@@ -196,9 +153,6 @@ TEST_P(WorkedSequenceTest, FollowsTheTable)
             EXPECT_FALSE(SamePicture(pictures[p].get(), pictures[q].get())) << p << " and " << q;
     EXPECT_EQ(ui.Questions, std::vector<std::string>{"Opravdu chcete vše smazat?"});
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, WorkedSequenceTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "MouseEvents" : "Operations"; });
 
 TEST_F(HistoryTest, RefusedUndoOrRedoOnlyGreysItsButton)
 {
