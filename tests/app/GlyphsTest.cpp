@@ -20,6 +20,8 @@ struct Expected {
     int Height;
 };
 
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.Name; }
+
 // The toolbar lays its buttons out by these sizes.
 constexpr Expected kGlyphs[] = {
     {GlyphId::New, "New", 20, 20},

@@ -1,44 +1,10 @@
 // The history of sheet snapshots: recording, Undo, Redo, New, and running out of memory while
 // a snapshot is taken.
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "AppFixture.h"
-
-// The test program's allocator can be told to fail one allocation on this thread, so that a
-// snapshot can run out of memory half way through. It is inert until armed.
-namespace {
-
-thread_local long allocationsBeforeFailure = 0;
-thread_local std::size_t smallestFailing = 0;
-thread_local int failures = 0;
-
-// Fails the n-th allocation of at least minSize bytes from now on; 0 disarms.
-void FailAllocation(long n, std::size_t minSize = 0)
-{
-    smallestFailing = minSize;
-    allocationsBeforeFailure = n;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (allocationsBeforeFailure > 0 && size >= smallestFailing && --allocationsBeforeFailure == 0) {
-        ++failures;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "FailingAllocator.h"
 
 namespace {
 
@@ -313,6 +279,8 @@ struct NewCase {
     bool Wipes;
 };
 
+void PrintTo(const NewCase& c, std::ostream* os) { *os << c.Name; }
+
 class NewTest : public AppTest, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewTest, WipesOnEveryAnswerButNo)
@@ -481,11 +449,11 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     int failed = 0;
     for (FailAt = 1;; ++FailAt) {
         SCOPED_TRACE("allocation " + std::to_string(FailAt));
-        const int before = failures;
+        const int before = FailedAllocations();
         ui.Errors.clear();
         Move(300, 300 + static_cast<int>(FailAt % 200));
         Release(300, 300);
-        if (failures == before) {
+        if (FailedAllocations() == before) {
             EXPECT_TRUE(ui.Errors.empty());
             break;
         }

@@ -219,6 +219,8 @@ struct CloseCase {
     bool Closes;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.Name; }
+
 class CloseTest : public AppTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, ClosesOnEveryAnswerButNo)

@@ -28,6 +28,8 @@ struct ToolCase {
     TSpeedButton* TForm1::*Field;
 };
 
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.Name; }
+
 class StillTest : public AppTest, public ::testing::WithParamInterface<ToolCase> {};
 
 TEST_P(StillTest, PressAndReleaseWithoutAMoveDrawNothingAndRecordTwoEqualSnapshots)

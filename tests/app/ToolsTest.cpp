@@ -16,6 +16,8 @@ struct Tool {
     TCursor Cursor;
 };
 
+void PrintTo(const Tool& t, std::ostream* os) { *os << t.Name; }
+
 const Tool kTools[] = {
     {"Eraser", &TForm1::SpeedButton2, 6},
     {"Highlighter", &TForm1::SpeedButton13, 5},
