@@ -112,8 +112,6 @@ void TsColorsPanel::SetItemIndex(int value)
         return;
     FItemIndex = value;
     FWidget->repaint();
-    if (OnChange)
-        OnChange(this);
 }
 
 TColor TsColorsPanel::CellColor(int index) const

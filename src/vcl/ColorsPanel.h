@@ -30,8 +30,6 @@ public:
     // The first cell whose rectangle grown by the margin holds the point, or -1.
     int CellAt(int x, int y) const;
 
-    TNotifyEvent OnChange;
-
 private:
     ColorsPanelWidget* FWidget;
     std::vector<TColor> FColors;

@@ -3,8 +3,17 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <filesystem>
 
 namespace {
+
+int OpenDescriptors()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
 
 void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons buttons)
 {
@@ -77,6 +86,23 @@ void AppTest::PressPanel(int x, int y, Qt::MouseButton button)
     QWidget* panel = Form1->sColorsPanel1->Widget();
     Send(panel, QEvent::MouseButtonPress, {x, y}, button, button);
     Send(panel, QEvent::MouseButtonRelease, {x, y}, button, {});
+}
+
+AppTest::BoardState::BoardState()
+    : Sheet(CopyOfSheet()), HistorySize(History.size()), Index(HistoryIndex), Undo(Form1->SpeedButton12->Enabled()),
+      Redo(Form1->SpeedButton14->Enabled()), Bitmaps(TBitmap::LiveCount()), Descriptors(OpenDescriptors())
+{
+}
+
+void AppTest::BoardState::ExpectUnchanged() const
+{
+    EXPECT_TRUE(SamePicture(SheetBitmap, Sheet.get())) << "the sheet changed";
+    EXPECT_EQ(History.size(), HistorySize);
+    EXPECT_EQ(HistoryIndex, Index);
+    EXPECT_EQ(Form1->SpeedButton12->Enabled(), Undo);
+    EXPECT_EQ(Form1->SpeedButton14->Enabled(), Redo);
+    EXPECT_EQ(TBitmap::LiveCount(), Bitmaps) << "a picture was left behind";
+    EXPECT_EQ(OpenDescriptors(), Descriptors) << "a file was left open";
 }
 
 TColor AppTest::Shown(int x, int y)

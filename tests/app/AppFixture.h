@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QPoint>
 #include <gtest/gtest.h>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -37,9 +39,29 @@ protected:
     TColor Shown(int x, int y);
     TColor Sheet(int x, int y) { return SheetBitmap->Pixel(x, y); }
 
+    // What an action that should change nothing must leave as it was: the sheet, the history
+    // and its buttons, the pictures in existence and the open files.
+    struct BoardState {
+        BoardState();
+        void ExpectUnchanged() const;
+
+        std::unique_ptr<TBitmap> Sheet;
+        size_t HistorySize;
+        int32_t Index;
+        bool Undo;
+        bool Redo;
+        int Bitmaps;
+        int Descriptors;
+    };
+
     ScriptedUserInterface ui;
     int Paints = 0;
 };
+
+// The pen width buttons, for widths 1 to 5.
+inline constexpr TSpeedButton* TForm1::*kWidths[] = {&TForm1::SpeedButton7, &TForm1::SpeedButton6,
+                                                     &TForm1::SpeedButton5, &TForm1::SpeedButton4,
+                                                     &TForm1::SpeedButton3};
 
 // Pictures of one size with the same pixels.
 bool SamePicture(TBitmap* a, TBitmap* b);

@@ -23,6 +23,8 @@ struct CursorCase {
     File Eraser;  // img/guma.cur
 };
 
+void PrintTo(const CursorCase& c, std::ostream* os) { *os << c.Name; }
+
 class CursorFilesTest : public AppTest, public ::testing::WithParamInterface<CursorCase> {
 protected:
     // The window is made in the test itself, once the files are in place.

@@ -15,6 +15,8 @@ struct Ruling {
     int LastRow;  // -1: none
 };
 
+void PrintTo(const Ruling& r, std::ostream* os) { *os << "client height " << r.Height; }
+
 // The first line lies 50 below the frame's top edge (row 51), lines of a staff 20 apart,
 // staves 160 apart; a line needs its row + 80 to lie above the frame's bottom edge.
 const Ruling kRulings[] = {
@@ -253,12 +255,12 @@ TEST_F(DisplayTest, MakesTheSheetAtTheFirstActivationOnly)
     TBitmap* sheet = SheetBitmap;
     ASSERT_NE(sheet, nullptr);
     Stroke({{100, 300}, {200, 300}});
-    const auto drawn = CopyOfSheet();
+    const BoardState before;
 
     Form1->Show();
     Form1->Show();
     EXPECT_EQ(SheetBitmap, sheet);
-    EXPECT_TRUE(SamePicture(SheetBitmap, drawn.get()));
+    before.ExpectUnchanged();
     EXPECT_EQ(Form1->WindowState(), wsMaximized);
 }
 

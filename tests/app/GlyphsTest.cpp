@@ -20,7 +20,11 @@ struct Expected {
     int Height;
 };
 
-// The toolbar lays its buttons out by these sizes.
+void PrintTo(const Expected& e, std::ostream* os) { *os << e.Name; }
+
+// The sizes of what MakeGlyph makes. The stored pictures' rows are checked at compile time
+// where they are drawn; this catches what that cannot: a picture built with its width and
+// height swapped, and the width bars, which are drawn at run time.
 constexpr Expected kGlyphs[] = {
     {GlyphId::New, "New", 20, 20},
     {GlyphId::Open, "Open", 20, 20},

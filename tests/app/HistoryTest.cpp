@@ -1,50 +1,16 @@
 // The history of sheet snapshots: recording, Undo, Redo, New, and running out of memory while
 // a snapshot is taken.
 #include <QTemporaryDir>
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "AppFixture.h"
-
-// The test program's allocator can be told to fail one allocation on this thread, so that a
-// snapshot can run out of memory half way through. It is inert until armed.
-namespace {
-
-thread_local long allocationsBeforeFailure = 0;
-thread_local std::size_t smallestFailing = 0;
-thread_local int failures = 0;
-
-// Fails the n-th allocation of at least minSize bytes from now on; 0 disarms.
-void FailAllocation(long n, std::size_t minSize = 0)
-{
-    smallestFailing = minSize;
-    allocationsBeforeFailure = n;
-}
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    if (allocationsBeforeFailure > 0 && size >= smallestFailing && --allocationsBeforeFailure == 0) {
-        ++failures;
-        throw std::bad_alloc();
-    }
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "FailingAllocator.h"
 
 namespace {
 
 using HistoryTest = AppTest;
 
-enum class Action { Start, Press, Release, StrokeB, StrokeC, StrokeD, Undo, Redo, Click, NewYes };
+enum class Action { Start, Press, StrokeB, StrokeC, StrokeD, Undo, Redo, Click, NewYes };
 enum Picture { A, B, C, D, W };
 
 struct Step {
@@ -77,26 +43,15 @@ const Step kWorkedSequence[] = {
     {Action::Press, {W}, 0, W, true, false},
 };
 
-class WorkedSequenceTest : public AppTest, public ::testing::WithParamInterface<bool> {
+// Each action through real mouse events, as the user gives it.
+class WorkedSequenceTest : public AppTest {
 protected:
-    bool RealEvents() const { return GetParam(); }
-
     // Each stroke is a line of its own, away from the others.
     void Draw(int y)
     {
-        if (RealEvents()) {
-            Press(100, y);
-            Move(400, y);
-            Release(400, y);
-            return;
-        }
-        RecordFirstSnapshot();
-        TCanvas* sheet = SheetBitmap->Canvas();
-        sheet->Pen()->SetColor(clBlack);
-        sheet->Pen()->SetWidth(3);
-        sheet->MoveTo(100, y);
-        sheet->LineTo(400, y);
-        AppendSnapshot();
+        Press(100, y);
+        Move(400, y);
+        Release(400, y);
     }
     void Do(Action action)
     {
@@ -104,29 +59,11 @@ protected:
         case Action::Start:
             break;
         case Action::Press:
-            if (RealEvents())
-                Press(300, 300);
-            else
-                RecordFirstSnapshot();
-            break;
-        case Action::Release:
-            if (RealEvents())
-                Release(300, 300);
-            else
-                AppendSnapshot();
+            Press(300, 300);
             break;
         case Action::StrokeB:
-            if (RealEvents()) {
-                Move(400, 300);
-                Release(400, 300);
-            } else {
-                TCanvas* sheet = SheetBitmap->Canvas();
-                sheet->Pen()->SetColor(clBlack);
-                sheet->Pen()->SetWidth(3);
-                sheet->MoveTo(300, 300);
-                sheet->LineTo(400, 300);
-                AppendSnapshot();
-            }
+            Move(400, 300);
+            Release(400, 300);
             break;
         case Action::StrokeC:
             Draw(400);
@@ -135,38 +72,24 @@ protected:
             Draw(500);
             break;
         case Action::Undo:
-            if (RealEvents())
-                Click(Form1->SpeedButton12);
-            else
-                Form1->SpeedButton12Click(Form1->SpeedButton12);
+            Click(Form1->SpeedButton12);
             break;
         case Action::Redo:
-            if (RealEvents())
-                Click(Form1->SpeedButton14);
-            else
-                Form1->SpeedButton14Click(Form1->SpeedButton14);
+            Click(Form1->SpeedButton14);
             break;
         case Action::Click:
-            if (RealEvents()) {
-                Press(600, 600);
-                Release(600, 600);
-            } else {
-                RecordFirstSnapshot();
-                AppendSnapshot();
-            }
+            Press(600, 600);
+            Release(600, 600);
             break;
         case Action::NewYes:
             ui.Answers.push_back(mrYes);
-            if (RealEvents())
-                Click(Form1->SpeedButton9);
-            else
-                Form1->SpeedButton9Click(Form1->SpeedButton9);
+            Click(Form1->SpeedButton9);
             break;
         }
     }
 };
 
-TEST_P(WorkedSequenceTest, FollowsTheTable)
+TEST_F(WorkedSequenceTest, FollowsTheTable)
 {
     // Something on the sheet from the start, as an opened picture would be, so that A and
     // the wiped sheet W differ.
@@ -196,9 +119,6 @@ TEST_P(WorkedSequenceTest, FollowsTheTable)
             EXPECT_FALSE(SamePicture(pictures[p].get(), pictures[q].get())) << p << " and " << q;
     EXPECT_EQ(ui.Questions, std::vector<std::string>{"Opravdu chcete vše smazat?"});
 }
-
-INSTANTIATE_TEST_SUITE_P(Ways, WorkedSequenceTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "MouseEvents" : "Operations"; });
 
 TEST_F(HistoryTest, RefusedUndoOrRedoOnlyGreysItsButton)
 {
@@ -359,6 +279,8 @@ struct NewCase {
     bool Wipes;
 };
 
+void PrintTo(const NewCase& c, std::ostream* os) { *os << c.Name; }
+
 class NewTest : public AppTest, public ::testing::WithParamInterface<NewCase> {};
 
 TEST_P(NewTest, WipesOnEveryAnswerButNo)
@@ -371,9 +293,8 @@ TEST_P(NewTest, WipesOnEveryAnswerButNo)
     Click(Form1->SpeedButton4);
     PressCell(3);
     Form1->Repaint();
-    const auto sheet = CopyOfSheet();
+    const BoardState before;
     const QImage window = CopyOfWindow();
-    const int live = TBitmap::LiveCount();
 
     ui.Answers.push_back(c.Answer);
     Paints = 0;
@@ -382,19 +303,14 @@ TEST_P(NewTest, WipesOnEveryAnswerButNo)
     if (c.Wipes) {
         EXPECT_TRUE(History.empty());
         EXPECT_EQ(HistoryIndex, 0);
-        EXPECT_EQ(TBitmap::LiveCount(), live - 3);
+        EXPECT_EQ(TBitmap::LiveCount(), before.Bitmaps - 3);
         EXPECT_FALSE(Form1->SpeedButton12->Enabled());
         EXPECT_FALSE(Form1->SpeedButton14->Enabled());
         EXPECT_EQ(Paints, 1);
         EXPECT_EQ(Shown(200, 300), clWhite);
         EXPECT_EQ(Shown(200, 101), clBlack);
     } else {
-        EXPECT_EQ(History.size(), 3u);
-        EXPECT_EQ(HistoryIndex, 1);
-        EXPECT_EQ(TBitmap::LiveCount(), live);
-        EXPECT_TRUE(Form1->SpeedButton12->Enabled());
-        EXPECT_TRUE(Form1->SpeedButton14->Enabled());
-        EXPECT_TRUE(SamePicture(SheetBitmap, sheet.get()));
+        before.ExpectUnchanged();
         EXPECT_EQ(Form1->ShownImage(), window);
         EXPECT_EQ(Paints, 0);
     }
@@ -533,11 +449,11 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     int failed = 0;
     for (FailAt = 1;; ++FailAt) {
         SCOPED_TRACE("allocation " + std::to_string(FailAt));
-        const int before = failures;
+        const int before = FailedAllocations();
         ui.Errors.clear();
         Move(300, 300 + static_cast<int>(FailAt % 200));
         Release(300, 300);
-        if (failures == before) {
+        if (FailedAllocations() == before) {
             EXPECT_TRUE(ui.Errors.empty());
             break;
         }

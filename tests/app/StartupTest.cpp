@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AppFixture.h"
@@ -15,12 +16,22 @@ namespace {
 
 using StartupTest = AppTest;
 
+// How a toolbar button starts.
+struct ButtonStart {
+    int Group;
+    int Tag;
+    bool Down;
+    bool Enabled;
+    GlyphId Glyph;
+};
+
 struct Item {
     const char* Name;
     TControl* (*Get)();
     int Left;
     int Width;
     const char* Hint;
+    std::optional<ButtonStart> Button;  // none for the gaps and the colour panel
 };
 
 template <TSpeedButton* TForm1::*field>
@@ -30,25 +41,34 @@ TControl* Gap() { return Form1->*field; }
 TControl* Panel() { return Form1->sColorsPanel1; }
 
 const Item kItems[] = {
-    {"New", Button<&TForm1::SpeedButton9>, 0, 33, "Nový"},
-    {"Open", Button<&TForm1::SpeedButton8>, 33, 33, "Otevřít"},
-    {"Save", Button<&TForm1::SpeedButton10>, 66, 33, "Uložit"},
-    {"Gap1", Gap<&TForm1::ToolButton3>, 99, 8, ""},
-    {"Undo", Button<&TForm1::SpeedButton12>, 107, 33, "Zpět"},
-    {"Redo", Button<&TForm1::SpeedButton14>, 140, 33, "Opakovat"},
-    {"Gap2", Gap<&TForm1::ToolButton1>, 173, 70, ""},
-    {"Eraser", Button<&TForm1::SpeedButton2>, 243, 33, "Guma"},
-    {"Highlighter", Button<&TForm1::SpeedButton13>, 276, 33, "Zvýrazňovač"},
-    {"Pencil", Button<&TForm1::SpeedButton1>, 309, 33, "Tužka"},
-    {"Colours", Panel, 342, 140, "Barvy pro tužku"},
-    {"Width1", Button<&TForm1::SpeedButton7>, 482, 33, "Tloušťka čáry tužky"},
-    {"Width2", Button<&TForm1::SpeedButton6>, 515, 33, "Tloušťka čáry tužky"},
-    {"Width3", Button<&TForm1::SpeedButton5>, 548, 33, "Tloušťka čáry tužky"},
-    {"Width4", Button<&TForm1::SpeedButton4>, 581, 33, "Tloušťka čáry tužky"},
-    {"Width5", Button<&TForm1::SpeedButton3>, 614, 33, "Tloušťka čáry tužky"},
-    {"Gap3", Gap<&TForm1::ToolButton2>, 647, 70, ""},
-    {"Close", Button<&TForm1::SpeedButton11>, 717, 33, "Zavřít aplikaci"},
+    {"New", Button<&TForm1::SpeedButton9>, 0, 33, "Nový", ButtonStart{0, 0, false, true, GlyphId::New}},
+    {"Open", Button<&TForm1::SpeedButton8>, 33, 33, "Otevřít", ButtonStart{0, 0, false, true, GlyphId::Open}},
+    {"Save", Button<&TForm1::SpeedButton10>, 66, 33, "Uložit", ButtonStart{0, 0, false, true, GlyphId::Save}},
+    {"Gap1", Gap<&TForm1::ToolButton3>, 99, 8, "", std::nullopt},
+    {"Undo", Button<&TForm1::SpeedButton12>, 107, 33, "Zpět", ButtonStart{0, 0, false, false, GlyphId::Undo}},
+    {"Redo", Button<&TForm1::SpeedButton14>, 140, 33, "Opakovat", ButtonStart{0, 0, false, false, GlyphId::Redo}},
+    {"Gap2", Gap<&TForm1::ToolButton1>, 173, 70, "", std::nullopt},
+    {"Eraser", Button<&TForm1::SpeedButton2>, 243, 33, "Guma", ButtonStart{1, 0, false, true, GlyphId::Eraser}},
+    {"Highlighter", Button<&TForm1::SpeedButton13>, 276, 33, "Zvýrazňovač",
+     ButtonStart{1, 0, false, true, GlyphId::Highlighter}},
+    {"Pencil", Button<&TForm1::SpeedButton1>, 309, 33, "Tužka", ButtonStart{1, 0, true, true, GlyphId::Pencil}},
+    {"Colours", Panel, 342, 140, "Barvy pro tužku", std::nullopt},
+    {"Width1", Button<&TForm1::SpeedButton7>, 482, 33, "Tloušťka čáry tužky",
+     ButtonStart{2, 1, false, true, GlyphId::Width1}},
+    {"Width2", Button<&TForm1::SpeedButton6>, 515, 33, "Tloušťka čáry tužky",
+     ButtonStart{2, 2, true, true, GlyphId::Width2}},
+    {"Width3", Button<&TForm1::SpeedButton5>, 548, 33, "Tloušťka čáry tužky",
+     ButtonStart{2, 3, false, true, GlyphId::Width3}},
+    {"Width4", Button<&TForm1::SpeedButton4>, 581, 33, "Tloušťka čáry tužky",
+     ButtonStart{2, 4, false, true, GlyphId::Width4}},
+    {"Width5", Button<&TForm1::SpeedButton3>, 614, 33, "Tloušťka čáry tužky",
+     ButtonStart{2, 5, false, true, GlyphId::Width5}},
+    {"Gap3", Gap<&TForm1::ToolButton2>, 647, 70, "", std::nullopt},
+    {"Close", Button<&TForm1::SpeedButton11>, 717, 33, "Zavřít aplikaci",
+     ButtonStart{0, 0, false, true, GlyphId::Close}},
 };
+
+TSpeedButton* ButtonOf(const Item& item) { return dynamic_cast<TSpeedButton*>(item.Get()); }
 
 TEST_F(StartupTest, LaysTheToolbarItemsOutInOneRow)
 {
@@ -69,33 +89,6 @@ TEST_F(StartupTest, LaysTheToolbarItemsOutInOneRow)
         EXPECT_EQ(control->Hint(), item.Hint);
     }
 }
-
-struct ButtonState {
-    const char* Name;
-    TSpeedButton* TForm1::*Field;
-    int Group;
-    int Tag;
-    bool Down;
-    bool Enabled;
-    GlyphId Glyph;
-};
-
-const ButtonState kButtons[] = {
-    {"New", &TForm1::SpeedButton9, 0, 0, false, true, GlyphId::New},
-    {"Open", &TForm1::SpeedButton8, 0, 0, false, true, GlyphId::Open},
-    {"Save", &TForm1::SpeedButton10, 0, 0, false, true, GlyphId::Save},
-    {"Undo", &TForm1::SpeedButton12, 0, 0, false, false, GlyphId::Undo},
-    {"Redo", &TForm1::SpeedButton14, 0, 0, false, false, GlyphId::Redo},
-    {"Eraser", &TForm1::SpeedButton2, 1, 0, false, true, GlyphId::Eraser},
-    {"Highlighter", &TForm1::SpeedButton13, 1, 0, false, true, GlyphId::Highlighter},
-    {"Pencil", &TForm1::SpeedButton1, 1, 0, true, true, GlyphId::Pencil},
-    {"Width1", &TForm1::SpeedButton7, 2, 1, false, true, GlyphId::Width1},
-    {"Width2", &TForm1::SpeedButton6, 2, 2, true, true, GlyphId::Width2},
-    {"Width3", &TForm1::SpeedButton5, 2, 3, false, true, GlyphId::Width3},
-    {"Width4", &TForm1::SpeedButton4, 2, 4, false, true, GlyphId::Width4},
-    {"Width5", &TForm1::SpeedButton3, 2, 5, false, true, GlyphId::Width5},
-    {"Close", &TForm1::SpeedButton11, 0, 0, false, true, GlyphId::Close},
-};
 
 // What a button shows in the state of the given one, had it been given this glyph: a button
 // made beside it on the toolbar, the same size, state and picture.
@@ -123,14 +116,18 @@ QImage ShownWithGlyph(TSpeedButton* like, GlyphId id)
 
 TEST_F(StartupTest, ButtonsStartInTheirGroupsWithPencilAndWidthTwoDown)
 {
-    for (const ButtonState& b : kButtons) {
-        SCOPED_TRACE(b.Name);
-        TSpeedButton* button = Form1->*b.Field;
-        EXPECT_EQ(button->GroupIndex(), b.Group);
-        EXPECT_EQ(button->Tag(), b.Tag);
+    for (const Item& item : kItems) {
+        SCOPED_TRACE(item.Name);
+        TSpeedButton* button = ButtonOf(item);
+        // Every button of the toolbar has its start in the table, and only the buttons.
+        ASSERT_EQ(button != nullptr, item.Button.has_value());
+        if (!button)
+            continue;
+        EXPECT_EQ(button->GroupIndex(), item.Button->Group);
+        EXPECT_EQ(button->Tag(), item.Button->Tag);
         EXPECT_FALSE(button->AllowAllUp());
-        EXPECT_EQ(button->Down(), b.Down);
-        EXPECT_EQ(button->Enabled(), b.Enabled);
+        EXPECT_EQ(button->Down(), item.Button->Down);
+        EXPECT_EQ(button->Enabled(), item.Button->Enabled);
     }
     EXPECT_TRUE(Form1->sColorsPanel1->Enabled());
 }
@@ -139,12 +136,15 @@ TEST_F(StartupTest, ButtonsStartInTheirGroupsWithPencilAndWidthTwoDown)
 // picture, even its mirror image, fails here.
 TEST_F(StartupTest, EachButtonShowsItsOwnGlyph)
 {
-    for (const ButtonState& b : kButtons) {
-        SCOPED_TRACE(b.Name);
-        TSpeedButton* button = Form1->*b.Field;
+    for (const Item& item : kItems) {
+        if (!item.Button)
+            continue;
+        SCOPED_TRACE(item.Name);
+        TSpeedButton* button = ButtonOf(item);
+        ASSERT_NE(button, nullptr);
         const QImage shown = button->Widget()->grab().toImage();
         ASSERT_EQ(shown.size(), QSize(33, 33));
-        EXPECT_EQ(shown, ShownWithGlyph(button, b.Glyph));
+        EXPECT_EQ(shown, ShownWithGlyph(button, item.Button->Glyph));
     }
     // The comparison tells the two arrows apart, in either state.
     for (bool enabled : {false, true}) {
@@ -195,7 +195,7 @@ TEST_F(StartupTest, KeysDoNothingAndDisabledButtonsTakeNoClicks)
 {
     SheetBitmap->Canvas()->SetPixel(300, 300, clRed);
     Form1->Repaint();
-    const auto sheet = CopyOfSheet();
+    const BoardState before;
     const QImage window = CopyOfWindow();
     Paints = 0;
 
@@ -209,10 +209,7 @@ TEST_F(StartupTest, KeysDoNothingAndDisabledButtonsTakeNoClicks)
     EXPECT_TRUE(ui.Questions.empty());
     EXPECT_EQ(Paints, 0);
     EXPECT_TRUE(w->isVisible());
-    EXPECT_TRUE(History.empty());
-    EXPECT_FALSE(Form1->SpeedButton12->Enabled());
-    EXPECT_FALSE(Form1->SpeedButton14->Enabled());
-    EXPECT_TRUE(SamePicture(SheetBitmap, sheet.get()));
+    before.ExpectUnchanged();
     EXPECT_EQ(Form1->ShownImage(), window);
 }
 
@@ -222,6 +219,8 @@ struct CloseCase {
     bool Closes;
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.Name; }
+
 class CloseTest : public AppTest, public ::testing::WithParamInterface<CloseCase> {};
 
 TEST_P(CloseTest, ClosesOnEveryAnswerButNo)
@@ -229,8 +228,7 @@ TEST_P(CloseTest, ClosesOnEveryAnswerButNo)
     const CloseCase& c = GetParam();
     Click(Form1->SpeedButton13);
     Stroke({{100, 300}, {300, 300}});
-    const auto sheet = CopyOfSheet();
-    const size_t entries = History.size();
+    const BoardState before;
 
     ui.Answers.push_back(c.Answer);
     Click(Form1->SpeedButton11);
@@ -238,11 +236,8 @@ TEST_P(CloseTest, ClosesOnEveryAnswerButNo)
     EXPECT_EQ(ui.Questions[0], "Opravdu chcete ukončit aplikaci?");
     EXPECT_EQ(Form1->Widget()->isVisible(), !c.Closes);
     if (!c.Closes) {
-        EXPECT_TRUE(SamePicture(SheetBitmap, sheet.get()));
-        EXPECT_EQ(History.size(), entries);
-        EXPECT_EQ(HistoryIndex, static_cast<int>(entries) - 1);
+        before.ExpectUnchanged();
         EXPECT_TRUE(Form1->SpeedButton13->Down());
-        EXPECT_TRUE(Form1->SpeedButton12->Enabled());
         EXPECT_EQ(PenWidth, 2);
     }
     EXPECT_TRUE(ui.Errors.empty());

@@ -12,8 +12,6 @@ using StrokesTest = AppTest;
 // Between the first and the second staff: no staff line lies on rows 182 to 260.
 constexpr int kFreeRow = 220;
 
-TSpeedButton* TForm1::*const kWidths[] = {&TForm1::SpeedButton7, &TForm1::SpeedButton6, &TForm1::SpeedButton5,
-                                          &TForm1::SpeedButton4, &TForm1::SpeedButton3};
 const TColor kCellColours[] = {clBlack, clRed, clFuchsia, clLime, clBlue};
 
 // Fills a rectangle of the sheet with a colour, leaving its brush solid white again.
@@ -29,6 +27,8 @@ struct ToolCase {
     const char* Name;
     TSpeedButton* TForm1::*Field;
 };
+
+void PrintTo(const ToolCase& c, std::ostream* os) { *os << c.Name; }
 
 class StillTest : public AppTest, public ::testing::WithParamInterface<ToolCase> {};
 
@@ -87,13 +87,12 @@ INSTANTIATE_TEST_SUITE_P(Buttons, OtherButtonTest, ::testing::Values(Qt::RightBu
 TEST_F(StrokesTest, LeftMovesWithoutAPressDrawNothing)
 {
     Form1->Repaint();
-    const auto sheet = CopyOfSheet();
+    const BoardState before;
     const QImage window = CopyOfWindow();
     Move(100, kFreeRow);
     Move(300, kFreeRow);
-    EXPECT_TRUE(SamePicture(SheetBitmap, sheet.get()));
+    before.ExpectUnchanged();
     EXPECT_EQ(Form1->ShownImage(), window);
-    EXPECT_TRUE(History.empty());
 }
 
 TEST_F(StrokesTest, SecondButtonsReleaseEndsTheStroke)

@@ -16,6 +16,8 @@ struct Tool {
     TCursor Cursor;
 };
 
+void PrintTo(const Tool& t, std::ostream* os) { *os << t.Name; }
+
 const Tool kTools[] = {
     {"Eraser", &TForm1::SpeedButton2, 6},
     {"Highlighter", &TForm1::SpeedButton13, 5},
@@ -45,8 +47,6 @@ TEST_P(ToolTest, ClickPutsTheToolDownAloneAndSetsItsCursor)
 INSTANTIATE_TEST_SUITE_P(Tools, ToolTest, ::testing::ValuesIn(kTools),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-TSpeedButton* TForm1::*const kWidths[] = {&TForm1::SpeedButton7, &TForm1::SpeedButton6, &TForm1::SpeedButton5,
-                                          &TForm1::SpeedButton4, &TForm1::SpeedButton3};
 
 TEST_F(ToolsTest, WidthClickSetsPenWidthFromTheTagAndLeavesTheToolAlone)
 {
@@ -108,13 +108,14 @@ TEST_F(ToolsTest, ColourPanelSelectsTheCellUnderAnyButtonsPress)
 
 TEST_F(ToolsTest, PressesOnTheToolbarStartNoStroke)
 {
+    const BoardState before;
     QWidget* bar = Form1->ToolBar1->Widget();
     for (QWidget* target : {bar, Form1->ToolButton1->Widget(), Form1->sColorsPanel1->Widget()}) {
         QTest::mousePress(target, Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
         QTest::mouseRelease(target, Qt::LeftButton, Qt::NoModifier, QPoint(4, 10));
     }
     EXPECT_FALSE(Drawing);
-    EXPECT_TRUE(History.empty());
+    before.ExpectUnchanged();
 }
 
 }  // namespace

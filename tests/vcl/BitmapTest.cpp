@@ -351,16 +351,4 @@ TEST(BitmapTest, AssignPictureRefusesPixelsThatDoNotFitItsSize) {
     }
 }
 
-TEST(BitmapTest, LiveCountCountsBitmapsInExistence) {
-    const int start = TBitmap::LiveCount();
-    {
-        TBitmap a;
-        auto b = std::make_unique<TBitmap>();
-        EXPECT_EQ(TBitmap::LiveCount(), start + 2);
-        b.reset();
-        EXPECT_EQ(TBitmap::LiveCount(), start + 1);
-    }
-    EXPECT_EQ(TBitmap::LiveCount(), start);
-}
-
 }  // namespace

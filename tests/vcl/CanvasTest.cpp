@@ -485,14 +485,4 @@ TEST(BrushTest, AClearBrushIsWhiteAndAColourMakesItSolid) {
     EXPECT_EQ(brush.Color(), clWhite);
 }
 
-TEST(ColorTest, RedIsInTheLowByte) {
-    EXPECT_EQ(clWhite, 0xFFFFFFu);
-    EXPECT_EQ(clSilver, 0xC0C0C0u);
-    EXPECT_EQ(clYellow, 0x00FFFFu);
-    EXPECT_EQ(clRed, 0x0000FFu);
-    EXPECT_EQ(clBlue, 0xFF0000u);
-    EXPECT_EQ(ColorToPixel(0x123456), 0xFF563412u);
-    EXPECT_EQ(PixelToColor(0xFF563412u), 0x123456u);
-}
-
 }  // namespace

@@ -24,10 +24,6 @@ protected:
         panel_->SetItemSize(21, 21);
         panel_->SetItemMargin(6);
         panel_->SetBounds(0, 0, 140, 33);
-        panel_->OnChange = [this](TObject* sender) {
-            EXPECT_EQ(sender, panel_.get());
-            ++changes_;
-        };
     }
     void TearDown() override { delete panel_->Widget(); }
 
@@ -68,7 +64,6 @@ protected:
     }
 
     std::unique_ptr<TsColorsPanel> panel_;
-    int changes_ = 0;
 };
 
 TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte) {
@@ -82,12 +77,8 @@ TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte) {
     EXPECT_EQ(panel_->SelectedColor(), clWhite);
     panel_->SetItemIndex(4);
     EXPECT_EQ(panel_->SelectedColor(), 0xFF0000u);
-    EXPECT_EQ(changes_, 1);
-    panel_->SetItemIndex(4);
-    EXPECT_EQ(changes_, 1);
     panel_->SetItemIndex(-1);
     EXPECT_EQ(panel_->SelectedColor(), clWhite);
-    EXPECT_EQ(changes_, 2);
 }
 
 TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
@@ -99,15 +90,12 @@ TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
                 SCOPED_TRACE("button " + std::to_string(button) + " at " + std::to_string(xs[i]) + ", " + std::to_string(y));
                 // Start from another cell, so that every press is a change.
                 panel_->SetItemIndex(cells[i] == 0 ? 4 : 0);
-                changes_ = 0;
                 Press(xs[i], y, button);
                 EXPECT_EQ(panel_->ItemIndex(), cells[i]);
                 EXPECT_EQ(panel_->SelectedColor(), panel_->CellColor(cells[i]));
-                EXPECT_EQ(changes_, 1);
                 // Pressing the selected cell again is no change.
                 Press(xs[i], y, button);
                 EXPECT_EQ(panel_->ItemIndex(), cells[i]);
-                EXPECT_EQ(changes_, 1);
             }
 }
 
@@ -115,13 +103,9 @@ TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
 TEST_F(ColorsPanelTest, APressOutsideThePanelSelectsNothing) {
     for (QPoint outside : {QPoint(200, 16), QPoint(16, -5), QPoint(-1, 16), QPoint(16, 33)}) {
         panel_->SetItemIndex(2);
-        changes_ = 0;
         Press(outside.x(), outside.y(), Qt::LeftButton);
         EXPECT_EQ(panel_->ItemIndex(), -1) << outside.x() << ", " << outside.y();
         EXPECT_EQ(panel_->SelectedColor(), clWhite);
-        EXPECT_EQ(changes_, 1);
-        Press(outside.x(), outside.y(), Qt::LeftButton);
-        EXPECT_EQ(changes_, 1);
     }
 }
 
@@ -146,12 +130,10 @@ TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing) {
     EXPECT_TRUE(w->hasFocus());
     EXPECT_EQ(panel_->ItemIndex(), 2);
 
-    changes_ = 0;
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Space,
                         Qt::Key_Return, Qt::Key_1})
         QTest::keyClick(w, key);
     EXPECT_EQ(panel_->ItemIndex(), 2);
-    EXPECT_EQ(changes_, 0);
 }
 
 TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
@@ -197,7 +179,6 @@ TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     panel_->SetItemIndex(1);
-    changes_ = 0;
     const QImage unfocused = w->grab().toImage();
     const QRgb face = unfocused.pixel(3, 3) | 0xFF000000u, dot = w->palette().color(QPalette::WindowText).rgb();
     ASSERT_NE(face, dot);
@@ -238,7 +219,6 @@ TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return,
                         Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(w, key), check(QKeySequence(key).toString().toStdString());
-    EXPECT_EQ(changes_, 0);
 
     // The focus gone, so is the rectangle.
     w->clearFocus();
