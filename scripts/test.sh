@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Linarka with warnings as errors and passes every test: the unit and window tests on
-# Qt's offscreen platform, the end-to-end test in its own X server, and the fuzzers of the
-# file codecs.
+# Qt's offscreen platform, the end-to-end test in its own X server, all of them again under
+# AddressSanitizer, LeakSanitizer and UBSan, and the fuzzers of the file codecs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,12 +11,17 @@ cmake --preset ci
 cmake --build --preset ci -j "$jobs"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
 
-# The fuzzers run for a fixed time each, beside the other tests.
+# The fuzzers run for a fixed time each, and the sanitizer run, beside the other tests.
 (ctest --preset fuzz) > build/fuzz/ctest.log 2>&1 &
 fuzz=$!
+(ctest --preset asan) > build/asan/ctest.log 2>&1 &
+asan=$!
 status=0
 ctest --preset ci || status=$?
+wait "$asan" || status=$?
 wait "$fuzz" || status=$?
-cat build/fuzz/ctest.log
+cat build/asan/ctest.log build/fuzz/ctest.log
 exit "$status"

@@ -24,13 +24,11 @@ namespace {
 using codec::BmpError;
 
 // ctest gives LINARKA_TESTDATA; when the list of tests is taken at build time it is not
-// set, so fall back to where the data lies beside this checkout.
+// set, so fall back to the data the build was configured with.
 std::string SuiteDir() {
     if (const char* env = std::getenv("LINARKA_TESTDATA"); env != nullptr && *env != '\0')
         return std::string(env) + "/bmpsuite";
-    std::string here = __FILE__;  // .../main/tests/codec/BmpSuiteTest.cpp
-    for (int i = 0; i < 4 && !here.empty(); ++i) here.erase(here.find_last_of('/'));
-    return here + "/shared/testdata/bmpsuite";
+    return std::string(LINARKA_TESTDATA_DIR) + "/bmpsuite";
 }
 
 struct SuiteCase {
