@@ -139,6 +139,14 @@ void TBitmap::Assign(TBitmap* source)
 
 void TBitmap::AssignPicture(codec::Picture&& picture)
 {
+    // White in a file must stay exactly white, the colour that shows as transparent.
+    for (uint32_t& p : picture.pixels)
+        p |= 0xFF000000u;
+    AssignOpaquePicture(std::move(picture));
+}
+
+void TBitmap::AssignOpaquePicture(codec::Picture&& picture)
+{
     // Every later read indexes the plane by the size: a plane that does not fit it is refused
     // before anything of this picture changes.
     if (picture.width < 0 || picture.height < 0 ||
@@ -150,9 +158,6 @@ void TBitmap::AssignPicture(codec::Picture&& picture)
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    // White in a file must stay exactly white, the colour that shows as transparent.
-    for (uint32_t& p : picture.pixels)
-        p |= 0xFF000000u;
     FLive = std::move(picture.pixels);
     FDirty = std::move(dirty);
     FWidth = picture.width;

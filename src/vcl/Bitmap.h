@@ -35,10 +35,13 @@ public:
     // From then on the two are independent.
     void Assign(TBitmap* source);
 
-    // Reads a BMP file; the picture is replaced only once the whole file has been read.
+    // Reads a BMP file, no more of it than the picture can use; the picture is replaced only
+    // once it has been read.
     void LoadFromFile(const std::string& fileName);
-    // Writes an uncompressed BMP at the screen's colour depth. A file that exists is replaced
-    // only once the new one is complete, so a failed write leaves it as it was.
+    // Writes an uncompressed BMP at the screen's colour depth. Only regular files are written.
+    // A file that exists is replaced only once the new one is complete, or, where a rename
+    // would lose its links, owner or permissions, overwritten in place in space reserved
+    // first: either way a full disk leaves it as it was.
     void SaveToFile(const std::string& fileName);
 
     // Takes a decoded picture's size and pixels in one step.
@@ -57,6 +60,8 @@ private:
     friend class BitmapCanvas;
 
     void MakeLive();
+    // AssignPicture for pixels that are known to be opaque already, as the BMP reader's are.
+    void AssignOpaquePicture(codec::Picture&& picture);
     std::shared_ptr<const TileMap> Freeze();
     void MarkChanged(const TRect& rect);
     PixelPlane Plane() { return {FLive.data(), FWidth, FHeight}; }
