@@ -166,7 +166,7 @@ void Row32(const uint8_t* src, uint32_t* out, int64_t count, const MaskedChannel
 // The stored rows from `start` on, fetched a band of rows at a time, so that only what
 // the rows hold is read and each band is still in the cache when it is decoded.
 BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
-                            const Masks& masks, Picture& pic) {
+                            const Masks& masks, uint32_t* pixels) {
     const uint64_t stride = RowStride(static_cast<uint64_t>(h.width), h.bitCount);
     const bool defaultMasks32 =
         masks.red == 0xFF0000u && masks.green == 0xFF00u && masks.blue == 0xFFu;
@@ -174,15 +174,11 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
     // Built only for masked depths: the lookup tables cost more than a small picture.
     const MaskedChannels channels(masked ? masks : Masks{0, 0, 0});
     const Row24Fn row24 = PickRow24();
-    // The picture grows by bands of rows, top first: the vector zeroes each band before
-    // we write it, and a band is small enough to be still in the cache then (measured
-    // faster than zeroing the whole picture first).
+    // Bands of up to 256 KiB of stored rows, top band first.
     const int64_t band = std::max<int64_t>(1, std::min<int64_t>(32, (256 << 10) / stride));
-    pic.pixels.reserve(static_cast<std::size_t>(h.width * h.height));
 
     for (int64_t y0 = 0; y0 < h.height; y0 += band) {
         const int64_t y1 = std::min(y0 + band, h.height);
-        pic.pixels.resize(static_cast<std::size_t>(y1 * h.width));
         // The band's rows lie together in the file, in one order or the other.
         const int64_t firstStored = h.topDown ? y0 : h.height - y1;
         const uint8_t* bytes = nullptr;
@@ -191,7 +187,7 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
                        static_cast<std::size_t>(static_cast<uint64_t>(y1 - y0) * stride), bytes, got))
             return BmpError::ReadError;
         for (int64_t y = y0; y < y1; ++y) {
-            uint32_t* out = pic.pixels.data() + y * h.width;
+            uint32_t* out = pixels + y * h.width;
             const int64_t r = (h.topDown ? y : h.height - 1 - y) - firstStored;  // within the band
             const uint64_t rowStart = static_cast<uint64_t>(r) * stride;
             int64_t count = 0;
@@ -252,13 +248,14 @@ private:
 };
 
 // Runs, absolute runs, end of line, end of picture and deltas. Anything that would land
-// outside the picture is dropped; pixels never set stay black (the buffer starts black).
+// outside the picture is dropped; pixels never set stay black.
 BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
-                   Picture& pic) {
+                   uint32_t* pixels) {
     const bool four = h.compression == kRle4;
     const int64_t w = h.width;
     int64_t x = 0, y = 0;  // y counts rows from the bottom, as they are stored
-    auto rowAt = [&]() { return pic.pixels.data() + (h.height - 1 - y) * w; };
+    std::fill(pixels, pixels + w * h.height, kBlack);
+    auto rowAt = [&]() { return pixels + (h.height - 1 - y) * w; };
     // Two bytes a pixel and an end of line a row are all that a picture needs; twice
     // that is read, and no more, however long the file.
     const uint64_t limit = 4 * static_cast<uint64_t>(w) * static_cast<uint64_t>(h.height) +
@@ -406,28 +403,44 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size) {
 }
 
 BmpDecodeResult DecodeBmp(BmpSource& src) {
+    BmpDecodeResult result;
+    Picture& pic = result.picture;
+    try {
+        result.error = DecodeBmpInto(src, pic.width, pic.height, [&pic](std::size_t count) {
+            pic.pixels.resize(count);
+            return pic.pixels.data();
+        });
+    } catch (const std::bad_alloc&) {
+        result.error = BmpError::OutOfMemory;
+    }
+    if (result.error != BmpError::None) return Fail(result.error);
+    return result;
+}
+
+BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const BmpAllocate& allocate) {
+    width = height = 0;
     BmpError error = BmpError::None;
     const uint8_t* d = nullptr;
     std::size_t got = 0;
-    if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return Fail(BmpError::ReadError);
-    if (got == 0) return {};
-    if (got < kFileHeaderSize) return Fail(BmpError::ReadError);
-    if (d[0] != 'B' || d[1] != 'M') return Fail(BmpError::Invalid);
-    if (got < kFileHeaderSize + 4) return Fail(BmpError::ReadError);
+    if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return BmpError::ReadError;
+    if (got == 0) return BmpError::None;
+    if (got < kFileHeaderSize) return BmpError::ReadError;
+    if (d[0] != 'B' || d[1] != 'M') return BmpError::Invalid;
+    if (got < kFileHeaderSize + 4) return BmpError::ReadError;
     const uint64_t offBits = Get32(d + 10);
 
     Header h;
     h.size = Get32(d + kFileHeaderSize);
     if (h.size < kCoreHeaderSize || (h.size > kCoreHeaderSize && h.size < kMinOs2v2HeaderSize))
-        return Fail(BmpError::Invalid);
+        return BmpError::Invalid;
     const uint64_t headerEnd = uint64_t{kFileHeaderSize} + h.size;
     // Only the fields that it knows are read of a longer header, but the file must hold
     // all of it.
     bool failed = false;
-    if (!Holds(src, headerEnd, failed)) return Fail(BmpError::ReadError);
+    if (!Holds(src, headerEnd, failed)) return BmpError::ReadError;
     const std::size_t parsed = std::min(h.size, kParsedHeaderBytes);
-    if (!FetchAll(src, kFileHeaderSize, parsed, d, error)) return Fail(error);
-    if (const BmpError e = ParseHeader(d, h); e != BmpError::None) return Fail(e);
+    if (!FetchAll(src, kFileHeaderSize, parsed, d, error)) return error;
+    if (const BmpError e = ParseHeader(d, h); e != BmpError::None) return e;
 
     // Masks lie inside headers of 52 bytes and more (V2..V5); after a shorter Windows
     // header they follow it. With BI_RGB the depth's defaults hold.
@@ -438,12 +451,12 @@ BmpDecodeResult DecodeBmp(BmpSource& src) {
         const uint8_t* m = d + kInfoHeaderSize;
         if (h.size < 52) {
             const uint64_t maskBytes = h.compression == kAlphaBitfields ? 16 : 12;
-            if (!FetchAll(src, headerEnd, 12, m, error)) return Fail(error);
+            if (!FetchAll(src, headerEnd, 12, m, error)) return error;
             tableStart += maskBytes;
         }
         masks = {Get32(m), Get32(m + 4), Get32(m + 8)};
     }
-    if (!Holds(src, tableStart, failed)) return Fail(BmpError::ReadError);
+    if (!Holds(src, tableStart, failed)) return BmpError::ReadError;
 
     // The colour table holds biClrUsed entries (all 2^bits of them for 0), of which the
     // first 256 are read, whatever the pixel data offset says. The pixels start at that
@@ -457,7 +470,7 @@ BmpDecodeResult DecodeBmp(BmpSource& src) {
     if (h.bitCount <= 8) {
         const auto n = static_cast<std::size_t>(std::min<uint64_t>(entries, 256));
         const uint8_t* t = nullptr;
-        if (!FetchAll(src, tableStart, n * entrySize, t, error)) return Fail(error);
+        if (!FetchAll(src, tableStart, n * entrySize, t, error)) return error;
         for (std::size_t i = 0; i < n; ++i, t += entrySize)
             pal[i] = kBlack | (uint32_t{t[2]} << 16) | (uint32_t{t[1]} << 8) | t[0];
     }
@@ -465,28 +478,25 @@ BmpDecodeResult DecodeBmp(BmpSource& src) {
     if (offBits >= tableStart && Holds(src, offBits, failed)) {
         dataStart = offBits;
     } else {
-        if (failed) return Fail(BmpError::ReadError);
+        if (failed) return BmpError::ReadError;
         dataStart = tableStart + entries * entrySize;
-        if (!Holds(src, dataStart, failed)) return Fail(BmpError::ReadError);
+        if (!Holds(src, dataStart, failed)) return BmpError::ReadError;
     }
 
-    BmpDecodeResult result;
-    Picture& pic = result.picture;
-    pic.width = static_cast<int32_t>(h.width);
-    pic.height = static_cast<int32_t>(h.height);
-    if (h.width == 0 || h.height == 0) return result;
-    try {
-        if (h.compression == kRle8 || h.compression == kRle4) {
-            pic.pixels.assign(static_cast<std::size_t>(h.width * h.height), kBlack);
-            error = DecodeRle(h, src, dataStart, pal, pic);
-        } else {
-            error = DecodeUncompressed(h, src, dataStart, pal, masks, pic);
-        }
-    } catch (const std::bad_alloc&) {
-        return Fail(BmpError::OutOfMemory);
+    if (h.width == 0 || h.height == 0) {
+        width = static_cast<int32_t>(h.width);
+        height = static_cast<int32_t>(h.height);
+        return BmpError::None;
     }
-    if (error != BmpError::None) return Fail(error);
-    return result;
+    uint32_t* pixels = allocate(static_cast<std::size_t>(h.width * h.height));
+    if (pixels == nullptr) return BmpError::OutOfMemory;
+    const bool rle = h.compression == kRle8 || h.compression == kRle4;
+    error = rle ? DecodeRle(h, src, dataStart, pal, pixels)
+                : DecodeUncompressed(h, src, dataStart, pal, masks, pixels);
+    if (error != BmpError::None) return error;
+    width = static_cast<int32_t>(h.width);
+    height = static_cast<int32_t>(h.height);
+    return BmpError::None;
 }
 
 }  // namespace codec

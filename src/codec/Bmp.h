@@ -33,6 +33,14 @@ public:
 // Decodes a BMP file from its source. A file without bytes gives a 0 x 0 picture.
 BmpDecodeResult DecodeBmp(BmpSource& source);
 
+// Gives room for `count` pixels, which the reader then writes every one of; null where
+// there is no memory for them. Asked only for a picture that has pixels.
+using BmpAllocate = std::function<uint32_t*(std::size_t count)>;
+
+// The same into memory of the caller's, which need not be cleared first. The width and
+// height are set only when the picture has been read.
+BmpError DecodeBmpInto(BmpSource& source, int32_t& width, int32_t& height, const BmpAllocate& allocate);
+
 // Decodes a whole BMP file held in memory. An empty buffer gives a 0 x 0 picture.
 BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size);
 

@@ -75,14 +75,24 @@ void TBitmap::LoadFromFile(const std::string& fileName)
         throw EFOpenError(fileName);
 
     FileSource source(fd);
-    codec::BmpDecodeResult result = codec::DecodeBmp(source);
-    switch (result.error) {
+    PixelBuffer pixels;
+    int32_t width = 0, height = 0;
+    codec::BmpError error;
+    try {
+        error = codec::DecodeBmpInto(source, width, height, [&pixels](size_t count) {
+            pixels.resize(count);
+            return pixels.data();
+        });
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    switch (error) {
     case codec::BmpError::None: break;
     case codec::BmpError::ReadError: throw EReadError();
     case codec::BmpError::Invalid: throw EInvalidGraphic();
     case codec::BmpError::OutOfMemory: throw EOutOfMemory();
     }
-    AssignOpaquePicture(std::move(result.picture));
+    AssignOpaquePixels(std::move(pixels), width, height);
 }
 
 namespace {
