@@ -230,7 +230,10 @@ void TBitmap::SaveToFile(const std::string& fileName)
     // In place, as every other existing file is written (and a link that leads nowhere yet).
     // The whole new length is reserved before the first old byte is overwritten, so that a
     // full disk leaves the file as it was; the file is cut to the new length at the end.
-    const int fd = open(fileName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    // Only a link that leads nowhere yet creates its file: asking to create an existing file
+    // is refused for another user's file in a sticky folder where the system protects them.
+    const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (exists ? 0 : O_CREAT);
+    const int fd = open(fileName.c_str(), flags, 0666);
     if (fd < 0)
         throw EFCreateError(fileName);
     const FileCloser closer{fd};

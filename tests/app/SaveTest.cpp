@@ -372,6 +372,45 @@ TEST_F(FilesTest, SaveAsRootKeepsTheOwnerGroupAndModeOfTheFileItReplaces)
     }
 }
 
+// In a sticky folder such as /tmp nobody may rename over another user's file, and the new
+// file could not take its owner anyway: a file that we may write is written in place.
+TEST_F(FilesTest, SaveOverAnotherUsersFileInAStickyFolderWritesItInPlace)
+{
+    if (!RunningAsRoot())
+        GTEST_SKIP() << "only root can make another user's file and act as a third one";
+    fs::permissions(Folder(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    const std::string sticky = Path("sticky");
+    fs::create_directory(sticky);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+    const std::string path = sticky + "/shared.bmp";
+    WriteBytes(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chown(path.c_str(), 12345, 12345), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+
+    {
+        // Another user than the file's owner, for this Save only.
+        struct ActAs {
+            explicit ActAs(uid_t user) { Active = setegid(user) == 0 && seteuid(user) == 0; }
+            ~ActAs()
+            {
+                EXPECT_EQ(seteuid(0), 0);
+                EXPECT_EQ(setegid(0), 0);
+            }
+            bool Active = false;
+        } nobody(65534);
+        ASSERT_TRUE(nobody.Active);
+        Save(path);
+    }
+
+    ASSERT_TRUE(ui.Errors.empty()) << ui.Errors[0];
+    ExpectFileShowsWindow(path);
+    struct stat now {};
+    ASSERT_EQ(stat(path.c_str(), &now), 0);
+    EXPECT_EQ(now.st_uid, 12345u);
+    EXPECT_EQ(now.st_mode & 07777, 0666u);
+    EXPECT_EQ(Entries(sticky), std::set<std::string>{"shared.bmp"});
+}
+
 TEST_F(FilesTest, SaveFailingPartWayLeavesNoHalfFileAndTheOldOneWhole)
 {
     const Bytes old = PatternBmp(8, 8);
