@@ -1,6 +1,7 @@
 // Reading and writing a bitmap as a BMP file.
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -203,7 +204,9 @@ void TBitmap::SaveToFile(const std::string& fileName)
         struct stat link {};
         return lstat(fileName.c_str(), &link) == 0;
     }();
-    if (!dangling && (!exists || old.st_nlink == 1)) {
+    // An access list beyond the mode would not come along either.
+    const bool hasAcl = exists && getxattr(target.c_str(), "system.posix_acl_access", nullptr, 0) >= 0;
+    if (!dangling && !hasAcl && (!exists || old.st_nlink == 1)) {
         TemporaryFile temporary;
         if (temporary.Create(FolderOf(target))) {
             const bool sameOwner = !exists || (fchown(temporary.Fd, old.st_uid, old.st_gid) == 0 &&

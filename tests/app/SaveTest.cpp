@@ -411,6 +411,33 @@ TEST_F(FilesTest, SaveOverAnotherUsersFileInAStickyFolderWritesItInPlace)
     EXPECT_EQ(Entries(sticky), std::set<std::string>{"shared.bmp"});
 }
 
+// A renamed new file would take only the mode: a file with an access list is written in place.
+TEST_F(FilesTest, SaveKeepsTheAccessListOfTheFileItReplaces)
+{
+    const std::string path = Path("listed.bmp");
+    WriteBytes(path, {'o', 'l', 'd'});
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    // Owner rw, user 12345 r, group r, mask r, others r: version 2, then tag, rights, id.
+    std::vector<uint8_t> acl = {2, 0, 0, 0};
+    for (const auto& [tag, perm, id] : {std::tuple{1, 6, ~0u}, {2, 4, 12345u}, {4, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 4, ~0u}}) {
+        for (uint32_t v : {static_cast<uint32_t>(tag | perm << 16), id})
+            for (int i = 0; i < 4; ++i)
+                acl.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    if (setxattr(path.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the file system keeps no access lists";
+
+    Save(path);
+
+    ASSERT_TRUE(ui.Errors.empty());
+    ExpectFileShowsWindow(path);
+    std::vector<uint8_t> kept(acl.size() + 64);
+    const ssize_t size = getxattr(path.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_EQ(size, static_cast<ssize_t>(acl.size())) << "the access list is gone";
+    kept.resize(static_cast<size_t>(size));
+    EXPECT_EQ(kept, acl);
+}
+
 TEST_F(FilesTest, SaveFailingPartWayLeavesNoHalfFileAndTheOldOneWhole)
 {
     const Bytes old = PatternBmp(8, 8);
