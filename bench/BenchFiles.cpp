@@ -1,11 +1,15 @@
 // Saving a full-HD window and opening a full-HD picture, each beside the plain file work
-// that it cannot avoid: writing as many bytes with fwrite, reading the file into memory.
+// that it cannot avoid: writing as many bytes with fwrite and flushing them to the disk as
+// Save does, reading the file into memory. Compare each pair within one run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +25,10 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 QTemporaryDir* folder = nullptr;
+
+// On a shared machine the fastest of several repetitions says most about the code; run
+// with --benchmark_repetitions=N to get it beside the mean and the median.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 std::string PathOf(const char* name) { return folder->filePath(name).toStdString(); }
 
@@ -48,9 +56,9 @@ void BM_SaveWindow(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromStdString(path)).size());
 }
-BENCHMARK(BM_SaveWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWindow)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-// As many bytes as the saved window, straight to a file.
+// As many bytes as the saved window, straight to a file and flushed to the disk.
 void BM_FwriteSameBytes(benchmark::State& state)
 {
     const std::string saved = PathOf("window.bmp");
@@ -63,7 +71,8 @@ void BM_FwriteSameBytes(benchmark::State& state)
     const std::string path = PathOf("fwrite.bin");
     for (auto _ : state) {
         FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fflush(f) != 0 ||
+            fdatasync(fileno(f)) != 0) {
             state.SkipWithError("fwrite failed");
             break;
         }
@@ -71,7 +80,7 @@ void BM_FwriteSameBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
-BENCHMARK(BM_FwriteSameBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FwriteSameBytes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 std::string MakeFullHdBmp()
 {
@@ -99,7 +108,7 @@ void BM_LoadFromFile(benchmark::State& state)
         picture.LoadFromFile(path);
     state.SetBytesProcessed(state.iterations() * QFileInfo(QString::fromStdString(path)).size());
 }
-BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadFromFile)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 void BM_ReadFileBytes(benchmark::State& state)
 {
@@ -112,7 +121,7 @@ void BM_ReadFileBytes(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
-BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadFileBytes)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

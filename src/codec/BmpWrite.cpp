@@ -70,6 +70,13 @@ std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel,
     return out;
 }
 
+uint64_t EncodedBmpSize(int width, int height, int bitsPerPixel) {
+    if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return 0;
+    const uint64_t size = kDataOffset + RowStride(static_cast<uint64_t>(width), bitsPerPixel) *
+                                            static_cast<uint64_t>(height);
+    return size > std::numeric_limits<uint32_t>::max() ? 0 : size;
+}
+
 BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
                            const BmpSink& sink) {
     if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !rowAt || !sink)

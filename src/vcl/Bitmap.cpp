@@ -54,7 +54,7 @@ void TBitmap::SetSize(int width, int height)
         return;
     try {
         MakeLive();
-        std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), kWhite);
+        PixelBuffer pixels(static_cast<size_t>(width) * static_cast<size_t>(height), kWhite);
         const int w = std::min(width, FWidth), h = std::min(height, FHeight);
         for (int y = 0; y < h; ++y)
             std::copy_n(FLive.begin() + static_cast<ptrdiff_t>(y) * FWidth, w,
@@ -76,7 +76,8 @@ void TBitmap::MakeLive()
     if (FIsLive)
         return;
     try {
-        std::vector<uint32_t> pixels(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight));
+        // Thawing writes every pixel.
+        PixelBuffer pixels(static_cast<size_t>(FWidth) * static_cast<size_t>(FHeight));
         std::vector<uint8_t> dirty(FBase ? FBase->Tiles.size() : 0, 0);
         FLive = std::move(pixels);
         FDirty = std::move(dirty);
@@ -85,6 +86,8 @@ void TBitmap::MakeLive()
     }
     if (FBase)
         ThawPlane(*FBase, Plane());
+    else
+        std::fill(FLive.begin(), FLive.end(), kWhite);
     FIsLive = true;
 }
 
@@ -143,19 +146,30 @@ void TBitmap::AssignPicture(codec::Picture&& picture)
     if (picture.width < 0 || picture.height < 0 ||
         picture.pixels.size() != static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height))
         throw EInvalidGraphic();
-    std::vector<uint8_t> dirty;
+    PixelBuffer pixels;
     try {
-        dirty.assign(static_cast<size_t>(TileMap::CountFor(picture.width)) * TileMap::CountFor(picture.height), 1);
+        pixels.assign(picture.pixels.begin(), picture.pixels.end());
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
     // White in a file must stay exactly white, the colour that shows as transparent.
-    for (uint32_t& p : picture.pixels)
+    for (uint32_t& p : pixels)
         p |= 0xFF000000u;
-    FLive = std::move(picture.pixels);
+    AssignOpaquePixels(std::move(pixels), picture.width, picture.height);
+}
+
+void TBitmap::AssignOpaquePixels(PixelBuffer&& pixels, int width, int height)
+{
+    std::vector<uint8_t> dirty;
+    try {
+        dirty.assign(static_cast<size_t>(TileMap::CountFor(width)) * TileMap::CountFor(height), 1);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+    }
+    FLive = std::move(pixels);
     FDirty = std::move(dirty);
-    FWidth = picture.width;
-    FHeight = picture.height;
+    FWidth = width;
+    FHeight = height;
     FBase.reset();
     FIsLive = true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "vcl/Canvas.h"
@@ -13,6 +14,30 @@
 namespace codec {
 struct Picture;
 }
+
+// Leaves the elements that a vector adds uninitialised: pixels that are written whole right
+// after (a thawed plane, a decoded file) are not cleared first for nothing.
+template <typename T>
+struct UninitialisedAllocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <typename U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <typename U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using PixelBuffer = std::vector<uint32_t, UninitialisedAllocator<uint32_t>>;
 
 class TBitmap {
 public:
@@ -35,10 +60,13 @@ public:
     // From then on the two are independent.
     void Assign(TBitmap* source);
 
-    // Reads a BMP file; the picture is replaced only once the whole file has been read.
+    // Reads a BMP file, no more of it than the picture can use; the picture is replaced only
+    // once it has been read.
     void LoadFromFile(const std::string& fileName);
-    // Writes an uncompressed BMP at the screen's colour depth. A file that exists is replaced
-    // only once the new one is complete, so a failed write leaves it as it was.
+    // Writes an uncompressed BMP at the screen's colour depth. Only regular files are written.
+    // A file that exists is replaced only once the new one is complete, or, where a rename
+    // would lose its links, owner or permissions, overwritten in place in space reserved
+    // first: either way a full disk leaves it as it was.
     void SaveToFile(const std::string& fileName);
 
     // Takes a decoded picture's size and pixels in one step.
@@ -57,6 +85,8 @@ private:
     friend class BitmapCanvas;
 
     void MakeLive();
+    // Takes pixels of that size that are known to be opaque, as the BMP reader's are.
+    void AssignOpaquePixels(PixelBuffer&& pixels, int width, int height);
     std::shared_ptr<const TileMap> Freeze();
     void MarkChanged(const TRect& rect);
     PixelPlane Plane() { return {FLive.data(), FWidth, FHeight}; }
@@ -64,7 +94,7 @@ private:
     int FWidth = 0;
     int FHeight = 0;
     bool FIsLive = true;                    // FLive holds the pixels
-    std::vector<uint32_t> FLive;            // FWidth * FHeight while live
+    PixelBuffer FLive;                      // FWidth * FHeight while live
     std::shared_ptr<const TileMap> FBase;   // the pixels as last frozen, if they were
     std::vector<uint8_t> FDirty;            // tiles drawn on since FBase, while live
     std::unique_ptr<BitmapCanvas> FCanvas;

@@ -7,7 +7,11 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -19,6 +23,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <utility>
 
 #include "AppFixture.h"
@@ -113,8 +118,10 @@ inline Bytes PngBytes()
     return Bytes(data.begin(), data.end());
 }
 
+// A missing file would read as an empty one, which decodes as a 0 x 0 picture: it must exist.
 inline codec::BmpDecodeResult DecodeFile(const std::string& path)
 {
+    EXPECT_TRUE(fs::is_regular_file(path)) << path << " was not written";
     const Bytes bytes = ReadBytes(path);
     return codec::DecodeBmp(bytes.data(), bytes.size());
 }
@@ -125,6 +132,22 @@ inline TColor At(const codec::Picture& p, int x, int y) { return PixelToColor(p.
 inline int CreditTop(int sheetHeight) { return sheetHeight - 12 - SheetBitmap->Canvas()->TextHeight("Y"); }
 
 inline int StripHeight() { return Form1->ToolBar1->Height() + 10; }
+
+// The length of a saved window: headers and rows of the client area at the screen's depth.
+inline uintmax_t SavedLength()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const uintmax_t bits = screen && screen->depth() == 32 ? 32 : 24;
+    const uintmax_t stride = (static_cast<uintmax_t>(Form1->ClientWidth()) * bits + 31) / 32 * 4;
+    return 54 + stride * static_cast<uintmax_t>(Form1->ClientHeight());
+}
+
+// Save wrote this name: a regular file of exactly a saved window's length.
+inline void ExpectSaved(const std::string& path)
+{
+    ASSERT_TRUE(fs::is_regular_file(path)) << path << " was not written";
+    EXPECT_EQ(fs::file_size(path), SavedLength()) << path;
+}
 
 // Writes past the limit fail as on a full disk, without the signal that would end the run.
 class FileSizeLimit {
@@ -232,6 +255,7 @@ protected:
     // what the window shows.
     void ExpectFileShowsWindow(const std::string& path)
     {
+        ExpectSaved(path);
         const QImage& shown = Form1->ShownImage();
         const auto decoded = DecodeFile(path);
         ASSERT_EQ(decoded.error, codec::BmpError::None);

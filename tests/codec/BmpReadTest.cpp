@@ -2,6 +2,7 @@
 // takes, and for the ways a file can be refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -101,7 +102,8 @@ const std::vector<uint32_t> kPal = {0x102030, 0x405060, 0x708090, 0xA0B0C0, 0xD0
 constexpr uint32_t P0 = 0xFF102030, P1 = 0xFF405060, P2 = 0xFF708090, P3 = 0xFFA0B0C0,
                    P4 = 0xFFD0E0F0;
 
-// The 3 x 2 indexed picture most header kinds carry.
+// The 3 x 2 indexed picture most header kinds carry, with the whole table of 256 colours
+// that a colour count of 0 announces.
 const Bytes kIndexed8 = BottomUp({{0, 1, 2}, {3, 4, 0}});
 const Pixels kIndexed8Pixels = {P0, P1, P2, P3, P4, P0};
 
@@ -112,6 +114,7 @@ FileLayout Indexed8(uint32_t headerSize) {
     s.height = 2;
     s.bitCount = 8;
     s.palette = kPal;
+    s.palette.resize(256, 0x000000);
     s.pixels = kIndexed8;
     return s;
 }
@@ -133,7 +136,7 @@ std::vector<DecodeCase> DecodeCases() {
     std::vector<DecodeCase> c;
     // --- header kinds ---
     c.push_back({"Core12", Build(Indexed8(12)), 3, 2, kIndexed8Pixels});
-    // 16 bytes hold no colour count: all 256 entries are announced, 5 fit before the data.
+    // 16 bytes hold no colour count: all 256 entries are announced.
     c.push_back({"Os2v2_16", Build(Indexed8(16)), 3, 2, kIndexed8Pixels});
     c.push_back({"Info40", Build(Indexed8(40)), 3, 2, kIndexed8Pixels});
     c.push_back({"Os2v2_64", Build(Indexed8(64)), 3, 2, kIndexed8Pixels});
@@ -162,12 +165,16 @@ std::vector<DecodeCase> DecodeCases() {
                      s.pixels = BottomUp({{0, 1, 2}, {3, 4, 0}}, true);
                  })),
                  3, 2, kIndexed8Pixels});
-    // Three colours announced, two fit before the data: the third index gives black.
-    c.push_back({"Pal8TableCutByOffset", Build(With(Indexed8(40), [](FileLayout& s) {
-                     s.colorsUsed = 3;
-                     s.palette = {kPal[0], kPal[1]};
+    // A data offset inside the table does not cut it: all five colours are read, and the
+    // rows are taken from the offset on, here from the table's third and fourth entries.
+    c.push_back({"Pal8OffsetInsideTheTable", Build(With(Indexed8(40), [](FileLayout& s) {
+                     s.width = 2;
+                     s.colorsUsed = 5;
+                     s.palette = {kPal[0], kPal[1], 0x000102, 0x000304, kPal[4]};
+                     s.offBits = 14 + 40 + 2 * 4;
+                     s.pixels.clear();
                  })),
-                 3, 2, {P0, P1, K, K, K, P0}});
+                 2, 2, {P4, 0xFF000304, 0xFF000102, P1}});
     c.push_back({"Pal8ThreeHundredColours", Build(With(Indexed8(40), [](FileLayout& s) {
                      s.palette.assign(300, 0x000001);
                      s.palette[255] = kPal[4];
@@ -183,6 +190,7 @@ std::vector<DecodeCase> DecodeCases() {
     c.push_back({"Pal8OffsetZeroMeansAfterTable",
                  Build(With(Indexed8(40), [](FileLayout& s) {
                      s.colorsUsed = 5;
+                     s.palette = kPal;
                      s.offBits = 0;
                  })),
                  3, 2,
@@ -337,6 +345,13 @@ std::vector<RefuseCase> RefuseCases() {
     c.push_back({"MasksCutShort", Cut(Build(bitfields), 14 + 40 + 6), BmpError::ReadError});
     c.push_back({"ColourTableCutShort", Cut(good, 14 + 40 + 4 * 3 + 2), BmpError::ReadError});
     const FileLayout core256 = With(Indexed8(12), [](FileLayout& s) { s.palette.assign(256, 0x123456); });
+    // The file ends inside the announced table, before the data offset as well as after it.
+    const auto fiveOf256 = [](uint32_t headerSize) {
+        return Build(With(Indexed8(headerSize), [](FileLayout& s) { s.palette = kPal; }));
+    };
+    c.push_back({"TableOf256EndsAfterFive", fiveOf256(40), BmpError::ReadError});
+    c.push_back({"Os2v2TableOf256EndsAfterFive", fiveOf256(16), BmpError::ReadError});
+    c.push_back({"CoreTableOf256EndsAfterFive", fiveOf256(12), BmpError::ReadError});
     c.push_back({"CoreColourTableCutShort", Cut(Build(core256), 14 + 12 + 3 * 200),
                  BmpError::ReadError});
     c.push_back({"Planes2", Build(With(pal8, [](FileLayout& s) { s.planes = 2; })), BmpError::Invalid});
@@ -513,3 +528,92 @@ TEST(BmpDecodeEdges, Rgb24EveryWidthUpTo21) {
 }
 
 }  // namespace
+
+// A file of `size` bytes: `head` at its start and zeros after it, as a sparse file reads.
+// It counts what the reader asks of it.
+class HugeFile : public codec::BmpSource {
+public:
+    HugeFile(Bytes head, uint64_t size) : head_(std::move(head)), size_(size) {}
+    bool Fetch(uint64_t offset, std::size_t count, const uint8_t*& bytes, std::size_t& got) override {
+        if (failAt_ && offset + count > *failAt_) return false;
+        got = offset < size_ ? static_cast<std::size_t>(std::min<uint64_t>(count, size_ - offset)) : 0;
+        buffer_.assign(got, 0);
+        for (std::size_t i = 0; i < got && offset + i < head_.size(); ++i) buffer_[i] = head_[offset + i];
+        bytes = buffer_.data();
+        fetched += got;
+        largest = std::max(largest, got);
+        return true;
+    }
+    void FailFrom(uint64_t offset) { failAt_ = offset; }
+    uint64_t fetched = 0;
+    std::size_t largest = 0;
+
+private:
+    Bytes head_;
+    uint64_t size_;
+    std::optional<uint64_t> failAt_;
+    Bytes buffer_;
+};
+
+constexpr uint64_t kTiB = uint64_t{1} << 40;
+
+TEST(BmpSourceReads, ANonBmpOfAnySizeIsRefusedFromItsFirstBytes) {
+    HugeFile file({'G', 'I', 'F', '8', '9', 'a'}, kTiB);
+    EXPECT_EQ(DecodeBmp(file).error, BmpError::Invalid);
+    EXPECT_LE(file.fetched, 64u);
+}
+
+// Whatever follows the rows in the file is never read.
+TEST(BmpSourceReads, OnlyTheHeadersTableAndRowsAreRead) {
+    struct Case {
+        const char* what;
+        FileLayout layout;
+        uint64_t needed;  // bytes from the data offset on that the picture can use
+    } cases[] = {
+        {"24-bit rows", With(FileLayout{}, [](FileLayout& s) { s.width = 100, s.height = 50; }), 300 * 50},
+        {"top-down 8-bit rows", With(Indexed8(40), [](FileLayout& s) {
+             s.width = 10, s.height = -3, s.pixels.clear();
+         }), 12 * 3},
+        {"RLE8 that never ends", With(Indexed8(40), [](FileLayout& s) {
+             s.width = 20, s.height = 10, s.compression = 1, s.pixels.clear();
+         }), 4 * 20 * 10 + 4 * 10 + 4},
+    };
+    for (const Case& c : cases) {
+        const Bytes head = Build(c.layout);
+        HugeFile file(head, kTiB);
+        const auto r = DecodeBmp(file);
+        ASSERT_EQ(r.error, BmpError::None) << c.what;
+        EXPECT_EQ(r.picture.pixels.size(), static_cast<std::size_t>(r.picture.width) * r.picture.height);
+        // The headers and table are read once or twice in small pieces, the rows once.
+        EXPECT_LE(file.fetched, 3 * head.size() + c.needed) << c.what;
+        EXPECT_LE(file.largest, std::max<uint64_t>(head.size(), c.needed)) << c.what;
+    }
+}
+
+// Zero-length deltas make no progress at all: the bound on run-length data ends them.
+TEST(BmpSourceReads, RunLengthDataIsReadNoFurtherThanItsBound) {
+    FileLayout s = Indexed8(40);
+    s.width = 4;
+    s.height = 4;
+    s.compression = 1;
+    s.pixels.clear();
+    Bytes head = Build(s);
+    const std::size_t data = head.size();
+    for (int i = 0; i < 4096; ++i) head.insert(head.end(), {0, 2, 0, 0});
+    HugeFile file(head, head.size());
+    const auto r = DecodeBmp(file);
+    ASSERT_EQ(r.error, BmpError::None);
+    EXPECT_EQ(r.picture.pixels, Pixels(16, K));
+    EXPECT_LE(file.fetched, 3 * data + 4 * 4 * 4 + 4 * 4 + 4 + 4);
+}
+
+TEST(BmpSourceReads, AFailedReadIsAReadError) {
+    const Bytes head = Build(With(FileLayout{}, [](FileLayout& s) {
+        s.width = 64, s.height = 64, s.pixels.assign(64 * 64 * 3, 7);
+    }));
+    for (uint64_t failFrom : {uint64_t{0}, uint64_t{20}, uint64_t{54 + 1000}}) {
+        HugeFile file(head, head.size());
+        file.FailFrom(failFrom);
+        EXPECT_EQ(DecodeBmp(file).error, BmpError::ReadError) << "failing from " << failFrom;
+    }
+}
