@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "AppFixture.h"
+#include "Sanitizers.h"
 #include "codec/Bmp.h"
 
 namespace filestest {
@@ -192,18 +193,6 @@ private:
 };
 
 inline bool RunningAsRoot() { return geteuid() == 0; }
-
-inline bool UnderAddressSanitizer()
-{
-#if defined(__SANITIZE_ADDRESS__)
-    return true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    return true;
-#endif
-#endif
-    return false;
-}
 
 class FilesTest : public AppTest {
 protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "Sanitizers.h"
 #include "XSession.h"
 
 namespace {
@@ -215,6 +216,8 @@ protected:
 
 TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
 {
+    if (UnderAddressSanitizer())
+        GTEST_SKIP() << "the sanitizer reserves more address space than any limit leaves";
     const long long limit = x.AddressSpace() + (80ll << 20);
     ASSERT_TRUE(x.LimitAddressSpace(limit));
     // Whole-sheet strokes first, then ever smaller ones: memory runs out with little to
