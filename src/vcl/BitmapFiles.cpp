@@ -7,7 +7,7 @@
 
 #include "codec/Bmp.h"
 #include "vcl/Bitmap.h"
-#include "vcl/Forms.h"
+#include "vcl/Screen.h"
 #include "vcl/SysUtils.h"
 
 void TBitmap::LoadFromFile(const std::string& fileName)

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "vcl/Application.h"
 #include "vcl/Bitmap.h"
-#include "vcl/Forms.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ScriptedUserInterface.h"
+#include "vcl/Application.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
