@@ -65,23 +65,27 @@ public:
     const QImage& ShownImage();
     // Lays the form's components out; CreateForm calls it before the create event.
     virtual void InitializeComponent() {}
-
-    // Used by the application object and the widget.
-    void DoCreate();
     // Shows the window and, the first time, activates it once it is on the screen.
     void Show();
+    // A control that lies along the top, over the whole width, below those registered before.
+    void RegisterTopAligned(TControl* control);
+
+private:
+    // The application object runs the create and destroy events; the widget reports what
+    // the window system does.
+    friend class TApplication;
+    friend class FormWidget;
+    void DoCreate();
     void DoDestroy();
     bool Activated() const { return FActivated; }
     void HandleExpose(const QRegion& region);
     // The window system uncovered this: the next paint paints it, whatever else it knows.
     void MarkExposed(const QRect& rect);
-    void Present(const QRect& rect);
-    void RegisterTopAligned(TControl* control);
     void Realign();
 
-private:
     class FormCanvas;
     friend class FormCanvas;
+    void Present(const QRect& rect);
     void PaintCycle(const QRect& area);
     void FitImage();
 
