@@ -81,31 +81,29 @@ private:
 };
 
 TForm::TForm(const std::string& name)
-    : TControl(name), FWidget(new FormWidget(*this)), FCanvas(std::make_unique<FormCanvas>(*this))
+    : TControl(name, new FormWidget(*this)), FCanvas(std::make_unique<FormCanvas>(*this))
 {
 }
 
-TForm::~TForm() { delete FWidget; }
-
-QWidget* TForm::Widget() const { return FWidget; }
+TForm::~TForm() = default;
 
 void TForm::SetBorderStyle(TFormBorderStyle value)
 {
-    FWidget->setWindowFlag(Qt::FramelessWindowHint, value == bsNone);
+    Widget()->setWindowFlag(Qt::FramelessWindowHint, value == bsNone);
 }
 
 void TForm::SetCaption(const std::string& value)
 {
     FCaption = value;
-    FWidget->setWindowTitle(QString::fromStdString(value));
+    Widget()->setWindowTitle(QString::fromStdString(value));
 }
 
-void TForm::SetClientSize(int width, int height) { FWidget->resize(width, height); }
+void TForm::SetClientSize(int width, int height) { Widget()->resize(width, height); }
 
-void TForm::SetPosition(int left, int top) { FWidget->move(left, top); }
+void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
 
-int TForm::ClientWidth() const { return FWidget->width(); }
-int TForm::ClientHeight() const { return FWidget->height(); }
+int TForm::ClientWidth() const { return Widget()->width(); }
+int TForm::ClientHeight() const { return Widget()->height(); }
 
 void TForm::SetWindowState(TWindowState value)
 {
@@ -114,18 +112,18 @@ void TForm::SetWindowState(TWindowState value)
         // Qt keeps the geometry from before as the normal one, for restoring; the state comes
         // first for that. A window manager then gives the window its size, and takes a size
         // of ours as the end of maximising, so it is waited for; without one nobody else will.
-        const QSize normal = FWidget->size();
-        FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
-        QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
-        if (FWidget->isVisible() && WindowManagerRuns())
-            DeliverEventsUntil([&] { return FWidget->size() != normal; });
-        if (screen && FWidget->size() == normal)
-            FWidget->setGeometry(screen->availableGeometry());
-    } else if (FWidget->windowState() & Qt::WindowMaximized) {
-        const QRect normal = FWidget->normalGeometry();
-        FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMaximized);
+        const QSize normal = Widget()->size();
+        Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized);
+        QScreen* screen = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+        if (Widget()->isVisible() && WindowManagerRuns())
+            DeliverEventsUntil([&] { return Widget()->size() != normal; });
+        if (screen && Widget()->size() == normal)
+            Widget()->setGeometry(screen->availableGeometry());
+    } else if (Widget()->windowState() & Qt::WindowMaximized) {
+        const QRect normal = Widget()->normalGeometry();
+        Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMaximized);
         if (normal.isValid() && !WindowManagerRuns())
-            FWidget->setGeometry(normal);
+            Widget()->setGeometry(normal);
     }
     FitImage();
 }
@@ -135,10 +133,10 @@ TCanvas* TForm::Canvas() { return FCanvas.get(); }
 void TForm::SetCursor(TCursor value)
 {
     FCursor = value;
-    FWidget->setCursor(Screen->Cursors().Cursor(value));
+    Widget()->setCursor(Screen->Cursors().Cursor(value));
 }
 
-void TForm::Close() { FWidget->close(); }
+void TForm::Close() { Widget()->close(); }
 
 const QImage& TForm::ShownImage()
 {
@@ -148,7 +146,7 @@ const QImage& TForm::ShownImage()
 
 void TForm::FitImage()
 {
-    const QSize size = FWidget->size();
+    const QSize size = Widget()->size();
     if (FShown.size() == size)
         return;
     QImage image(size, QImage::Format_RGB32);
@@ -178,7 +176,7 @@ void TForm::Repaint()
     FitImage();
     PaintCycle(FShown.rect());
     FPending = FShown.rect();
-    FWidget->repaint();
+    Widget()->repaint();
 }
 
 void TForm::HandleExpose(const QRegion& region)
@@ -198,7 +196,7 @@ void TForm::HandleExpose(const QRegion& region)
 void TForm::MarkExposed(const QRect& rect)
 {
     FExposed |= rect;
-    FWidget->update(rect);
+    Widget()->update(rect);
 }
 
 void TForm::Present(const QRect& rect)
@@ -206,7 +204,7 @@ void TForm::Present(const QRect& rect)
     // One bounding rectangle: moves come faster than paints, and a region of every segment
     // would grow without end. The image is up to date wherever it lies.
     FPending |= rect;
-    FWidget->update(rect);
+    Widget()->update(rect);
 }
 
 void TForm::RegisterTopAligned(TControl* control)
@@ -235,19 +233,19 @@ void TForm::Show()
     // The window appears at its normal place and size, which the window system keeps for
     // restoring it. Showing activates it once, before anything is painted; later activations
     // (a box or another program closing) are not reported.
-    FWidget->show();
-    FWidget->WatchWindow();
+    Widget()->show();
+    static_cast<FormWidget*>(Widget())->WatchWindow();
     if (FActivated)
         return;
     // A window manager hears a change of state only from a window that is on the screen: the
     // activate handler may maximise it, so it waits for that.
-    if (const QWindow* window = FWidget->windowHandle())
+    if (const QWindow* window = Widget()->windowHandle())
         DeliverEventsUntil([&] { return window->isExposed(); });
     if (OnActivate)
         Application->Guard([&] { OnActivate(this); });
     // Paints and mouse events reach the form from here on; what was held back is painted now.
     FActivated = true;
-    FWidget->update();
+    Widget()->update();
 }
 
 void TForm::DoDestroy()

@@ -22,7 +22,6 @@ class TForm : public TControl {
 public:
     explicit TForm(const std::string& name = {});
     ~TForm() override;
-    QWidget* Widget() const override;
 
     // Settings of the layout.
     void SetBorderStyle(TFormBorderStyle value);
@@ -89,7 +88,6 @@ private:
     void PaintCycle(const QRect& area);
     void FitImage();
 
-    FormWidget* FWidget;
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
     QRect FPending;         // changed pixels that only need copying to the screen
