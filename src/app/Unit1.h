@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Application.h"
 #include "vcl/Bitmap.h"
 #include "vcl/Buttons.h"
 #include "vcl/ColorsPanel.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Dialogs.h"
 #include "vcl/Forms.h"
+#include "vcl/Screen.h"
 
 class TForm1 : public TForm {
 public:

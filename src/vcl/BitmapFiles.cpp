@@ -13,7 +13,7 @@
 
 #include "codec/Bmp.h"
 #include "vcl/Bitmap.h"
-#include "vcl/Forms.h"
+#include "vcl/Screen.h"
 #include "vcl/SysUtils.h"
 
 namespace {

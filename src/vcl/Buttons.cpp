@@ -4,21 +4,11 @@
 #include <QImage>
 #include <QPixmap>
 #include <QToolButton>
-#include <algorithm>
-#include <vector>
 
+#include "vcl/Application.h"
 #include "vcl/Bitmap.h"
-#include "vcl/Forms.h"
 
 namespace {
-
-std::vector<TSpeedButton*>& AllButtons()
-{
-    static std::vector<TSpeedButton*> buttons;
-    return buttons;
-}
-
-}  // namespace
 
 class SpeedButtonWidget : public QToolButton {
 public:
@@ -29,6 +19,7 @@ public:
         setToolButtonStyle(Qt::ToolButtonIconOnly);
         connect(this, &QToolButton::clicked, this, [this] { FOwner.Click(); });
     }
+    TSpeedButton& Owner() const { return FOwner; }
 
 protected:
     // The group's rule replaces Qt's toggling.
@@ -38,20 +29,14 @@ private:
     TSpeedButton& FOwner;
 };
 
+QToolButton* ButtonOf(const TSpeedButton* button) { return static_cast<QToolButton*>(button->Widget()); }
+
+}  // namespace
+
 TSpeedButton::TSpeedButton(TControl* parent, const std::string& name)
-    : TControl(name), FWidget(new SpeedButtonWidget(*this, parent ? parent->Widget() : nullptr))
+    : TControl(name, new SpeedButtonWidget(*this, WidgetOf(parent)))
 {
-    AllButtons().push_back(this);
 }
-
-TSpeedButton::~TSpeedButton()
-{
-    auto& all = AllButtons();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-    // The parent widget owns and deletes the Qt widget.
-}
-
-QWidget* TSpeedButton::Widget() const { return FWidget; }
 
 void TSpeedButton::SetGlyph(TBitmap* glyph)
 {
@@ -61,29 +46,33 @@ void TSpeedButton::SetGlyph(TBitmap* glyph)
             const TColor c = glyph->Pixel(x, y);
             image.setPixel(x, y, c == clFuchsia ? 0u : ColorToPixel(c));
         }
-    FWidget->setIcon(QIcon(QPixmap::fromImage(image)));
-    FWidget->setIconSize(image.size());
+    ButtonOf(this)->setIcon(QIcon(QPixmap::fromImage(image)));
+    ButtonOf(this)->setIconSize(image.size());
 }
 
 void TSpeedButton::SetGroupIndex(int value)
 {
     FGroupIndex = value;
-    FWidget->setCheckable(value > 0);
+    ButtonOf(this)->setCheckable(value > 0);
 }
 
-bool TSpeedButton::Down() const { return FWidget->isChecked(); }
+bool TSpeedButton::Down() const { return ButtonOf(this)->isChecked(); }
 
 void TSpeedButton::SetDown(bool value)
 {
     if (FGroupIndex <= 0)
         return;
-    FWidget->setChecked(value);
+    ButtonOf(this)->setChecked(value);
     if (!value)
         return;
-    for (TSpeedButton* other : AllButtons())
-        if (other != this && other->FGroupIndex == FGroupIndex &&
-            other->FWidget->parentWidget() == FWidget->parentWidget())
-            other->FWidget->setChecked(false);
+    const QWidget* parent = Widget()->parentWidget();
+    if (!parent)
+        return;
+    for (QObject* child : parent->children()) {
+        auto* other = dynamic_cast<SpeedButtonWidget*>(child);
+        if (other && other != Widget() && other->Owner().GroupIndex() == FGroupIndex)
+            other->setChecked(false);
+    }
 }
 
 void TSpeedButton::Click()
@@ -92,7 +81,7 @@ void TSpeedButton::Click()
         if (!Down())
             SetDown(true);
         else if (FAllowAllUp)
-            FWidget->setChecked(false);
+            ButtonOf(this)->setChecked(false);
     }
     if (OnClick)
         Application->Guard([&] { OnClick(this); });

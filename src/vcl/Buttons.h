@@ -1,18 +1,15 @@
 #pragma once
 // Speed buttons: push buttons that take no keyboard focus, with an optional group in which
-// exactly one button is down.
+// exactly one button is down. A group is the buttons of one index on one parent.
 #include <string>
 
 #include "vcl/Controls.h"
 
 class TBitmap;
-class SpeedButtonWidget;
 
 class TSpeedButton : public TControl {
 public:
     TSpeedButton(TControl* parent, const std::string& name);
-    ~TSpeedButton() override;
-    QWidget* Widget() const override;
 
     // A 24-bit picture whose magenta pixels show as transparent; greyed while disabled.
     void SetGlyph(TBitmap* glyph);
@@ -30,7 +27,6 @@ public:
     void Click();
 
 private:
-    SpeedButtonWidget* FWidget;
     int FGroupIndex = 0;
     bool FAllowAllUp = false;
 };

@@ -5,7 +5,7 @@
 #include <QWidget>
 #include <cstdlib>
 
-#include "vcl/Forms.h"
+#include "vcl/Application.h"
 
 namespace {
 
@@ -92,18 +92,16 @@ private:
 };
 
 TsColorsPanel::TsColorsPanel(TControl* parent, const std::string& name)
-    : TControl(name), FWidget(new ColorsPanelWidget(*this, parent ? parent->Widget() : nullptr))
+    : TControl(name, new ColorsPanelWidget(*this, WidgetOf(parent)))
 {
 }
-
-QWidget* TsColorsPanel::Widget() const { return FWidget; }
 
 void TsColorsPanel::SetColors(const std::vector<std::string>& lines)
 {
     FColors.clear();
     for (const std::string& line : lines)
         FColors.push_back(ParseCell(line));
-    FWidget->update();
+    Widget()->update();
 }
 
 void TsColorsPanel::SetItemIndex(int value)
@@ -111,7 +109,7 @@ void TsColorsPanel::SetItemIndex(int value)
     if (value == FItemIndex)
         return;
     FItemIndex = value;
-    FWidget->repaint();
+    Widget()->repaint();
 }
 
 TColor TsColorsPanel::CellColor(int index) const

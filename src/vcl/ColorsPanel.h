@@ -6,12 +6,9 @@
 #include "vcl/Controls.h"
 #include "vcl/Graphics.h"
 
-class ColorsPanelWidget;
-
 class TsColorsPanel : public TControl {
 public:
     TsColorsPanel(TControl* parent, const std::string& name);
-    QWidget* Widget() const override;
 
     // One hexadecimal RRGGBB line per cell.
     void SetColors(const std::vector<std::string>& lines);
@@ -31,7 +28,6 @@ public:
     int CellAt(int x, int y) const;
 
 private:
-    ColorsPanelWidget* FWidget;
     std::vector<TColor> FColors;
     int FRowCount = 1;
     int FColCount = 1;

@@ -7,10 +7,10 @@
 #include "vcl/Forms.h"
 
 namespace {
+
 constexpr int kEdgeHeight = 2;
 // The items stand clear of the edge line by this much.
 constexpr int kItemGap = 2;
-}
 
 // Takes every press on it, between its items included, so that none reaches the form.
 class ToolBarWidget : public QWidget {
@@ -38,14 +38,14 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override { e->accept(); }
 };
 
+}  // namespace
+
 TToolBar::TToolBar(TForm* form, const std::string& name, int height)
-    : TControl(name), FWidget(new ToolBarWidget(form->Widget()))
+    : TControl(name, new ToolBarWidget(form->Widget()))
 {
-    FWidget->resize(form->ClientWidth(), height);
+    Widget()->resize(form->ClientWidth(), height);
     form->RegisterTopAligned(this);
 }
-
-QWidget* TToolBar::Widget() const { return FWidget; }
 
 void TToolBar::Add(TControl* item, int width, int height)
 {
@@ -54,8 +54,6 @@ void TToolBar::Add(TControl* item, int width, int height)
 }
 
 TToolButton::TToolButton(TControl* parent, const std::string& name)
-    : TControl(name), FWidget(new QWidget(parent->Widget()))
+    : TControl(name, new QWidget(parent->Widget()))
 {
 }
-
-QWidget* TToolButton::Widget() const { return FWidget; }

@@ -5,19 +5,16 @@
 #include "vcl/Controls.h"
 
 class TForm;
-class ToolBarWidget;
 
 class TToolBar : public TControl {
 public:
     // Aligned to the top of the form over its whole width.
     TToolBar(TForm* form, const std::string& name, int height);
-    QWidget* Widget() const override;
 
     // Places an item in the row, directly after the previous one.
     void Add(TControl* item, int width, int height);
 
 private:
-    ToolBarWidget* FWidget;
     int FNextLeft = 0;
 };
 
@@ -25,8 +22,4 @@ private:
 class TToolButton : public TControl {
 public:
     TToolButton(TControl* parent, const std::string& name);
-    QWidget* Widget() const override;
-
-private:
-    QWidget* FWidget;
 };

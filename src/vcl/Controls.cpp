@@ -3,6 +3,12 @@
 #include <QString>
 #include <QWidget>
 
+TControl::TControl(const std::string& name, QWidget* widget) : TComponent(name), FWidget(widget) {}
+
+TControl::~TControl() { delete FWidget.data(); }
+
+QWidget* TControl::Widget() const { return FWidget.data(); }
+
 int TControl::Left() const { return Widget()->x(); }
 int TControl::Top() const { return Widget()->y(); }
 int TControl::Width() const { return Widget()->width(); }

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include <QPointer>
+
 class QWidget;
 
 class TObject {
@@ -53,11 +55,15 @@ private:
     int32_t FTag = 0;
 };
 
-// A control is a component shown on screen through a Qt widget that it owns.
+// A control is a component shown on screen through a Qt widget that it owns: the widget goes
+// with the control, unless the parent's widget took it along first.
 class TControl : public TComponent {
 public:
-    using TComponent::TComponent;
-    virtual QWidget* Widget() const = 0;
+    TControl(const TControl&) = delete;
+    TControl& operator=(const TControl&) = delete;
+    ~TControl() override;
+    // Null once the parent's widget has gone.
+    QWidget* Widget() const;
 
     int Left() const;
     int Top() const;
@@ -72,6 +78,12 @@ public:
     bool Enabled() const;
     void SetEnabled(bool value);
 
+protected:
+    // Takes the widget, made on the parent control's widget or on none.
+    TControl(const std::string& name, QWidget* widget);
+    static QWidget* WidgetOf(TControl* parent) { return parent ? parent->Widget() : nullptr; }
+
 private:
+    QPointer<QWidget> FWidget;
     std::string FHint;
 };

@@ -8,6 +8,7 @@
 #include <QPaintEvent>
 #include <QWindow>
 
+#include "vcl/Application.h"
 #include "vcl/Forms.h"
 
 namespace {

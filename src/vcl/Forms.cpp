@@ -1,9 +1,7 @@
 #include "vcl/Forms.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QIcon>
 #include <QPainter>
 #include <QScreen>
 #include <QThread>
@@ -11,17 +9,14 @@
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <cstdlib>
-#include <new>
 #include <xcb/xcb.h>
 
-#include "vcl/Dialogs.h"
+#include "vcl/Application.h"
 #include "vcl/FormWidget.h"
+#include "vcl/Screen.h"
 #include "vcl/SysUtils.h"
 
 namespace {
-
-TApplication theApplication;
-TScreen theScreen;
 
 // A window manager announces itself on the root window of the X display.
 bool WindowManagerRuns()
@@ -60,9 +55,6 @@ QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height(
 
 }  // namespace
 
-TApplication* Application = &theApplication;
-TScreen* Screen = &theScreen;
-
 class TForm::FormCanvas : public TCanvas {
 public:
     explicit FormCanvas(TForm& form) : FForm(form) {}
@@ -89,31 +81,29 @@ private:
 };
 
 TForm::TForm(const std::string& name)
-    : TControl(name), FWidget(new FormWidget(*this)), FCanvas(std::make_unique<FormCanvas>(*this))
+    : TControl(name, new FormWidget(*this)), FCanvas(std::make_unique<FormCanvas>(*this))
 {
 }
 
-TForm::~TForm() { delete FWidget; }
-
-QWidget* TForm::Widget() const { return FWidget; }
+TForm::~TForm() = default;
 
 void TForm::SetBorderStyle(TFormBorderStyle value)
 {
-    FWidget->setWindowFlag(Qt::FramelessWindowHint, value == bsNone);
+    Widget()->setWindowFlag(Qt::FramelessWindowHint, value == bsNone);
 }
 
 void TForm::SetCaption(const std::string& value)
 {
     FCaption = value;
-    FWidget->setWindowTitle(QString::fromStdString(value));
+    Widget()->setWindowTitle(QString::fromStdString(value));
 }
 
-void TForm::SetClientSize(int width, int height) { FWidget->resize(width, height); }
+void TForm::SetClientSize(int width, int height) { Widget()->resize(width, height); }
 
-void TForm::SetPosition(int left, int top) { FWidget->move(left, top); }
+void TForm::SetPosition(int left, int top) { Widget()->move(left, top); }
 
-int TForm::ClientWidth() const { return FWidget->width(); }
-int TForm::ClientHeight() const { return FWidget->height(); }
+int TForm::ClientWidth() const { return Widget()->width(); }
+int TForm::ClientHeight() const { return Widget()->height(); }
 
 void TForm::SetWindowState(TWindowState value)
 {
@@ -122,18 +112,18 @@ void TForm::SetWindowState(TWindowState value)
         // Qt keeps the geometry from before as the normal one, for restoring; the state comes
         // first for that. A window manager then gives the window its size, and takes a size
         // of ours as the end of maximising, so it is waited for; without one nobody else will.
-        const QSize normal = FWidget->size();
-        FWidget->setWindowState(FWidget->windowState() | Qt::WindowMaximized);
-        QScreen* screen = FWidget->screen() ? FWidget->screen() : QGuiApplication::primaryScreen();
-        if (FWidget->isVisible() && WindowManagerRuns())
-            DeliverEventsUntil([&] { return FWidget->size() != normal; });
-        if (screen && FWidget->size() == normal)
-            FWidget->setGeometry(screen->availableGeometry());
-    } else if (FWidget->windowState() & Qt::WindowMaximized) {
-        const QRect normal = FWidget->normalGeometry();
-        FWidget->setWindowState(FWidget->windowState() & ~Qt::WindowMaximized);
+        const QSize normal = Widget()->size();
+        Widget()->setWindowState(Widget()->windowState() | Qt::WindowMaximized);
+        QScreen* screen = Widget()->screen() ? Widget()->screen() : QGuiApplication::primaryScreen();
+        if (Widget()->isVisible() && WindowManagerRuns())
+            DeliverEventsUntil([&] { return Widget()->size() != normal; });
+        if (screen && Widget()->size() == normal)
+            Widget()->setGeometry(screen->availableGeometry());
+    } else if (Widget()->windowState() & Qt::WindowMaximized) {
+        const QRect normal = Widget()->normalGeometry();
+        Widget()->setWindowState(Widget()->windowState() & ~Qt::WindowMaximized);
         if (normal.isValid() && !WindowManagerRuns())
-            FWidget->setGeometry(normal);
+            Widget()->setGeometry(normal);
     }
     FitImage();
 }
@@ -143,10 +133,10 @@ TCanvas* TForm::Canvas() { return FCanvas.get(); }
 void TForm::SetCursor(TCursor value)
 {
     FCursor = value;
-    FWidget->setCursor(Screen->Cursors().Cursor(value));
+    Widget()->setCursor(Screen->Cursors().Cursor(value));
 }
 
-void TForm::Close() { FWidget->close(); }
+void TForm::Close() { Widget()->close(); }
 
 const QImage& TForm::ShownImage()
 {
@@ -156,7 +146,7 @@ const QImage& TForm::ShownImage()
 
 void TForm::FitImage()
 {
-    const QSize size = FWidget->size();
+    const QSize size = Widget()->size();
     if (FShown.size() == size)
         return;
     QImage image(size, QImage::Format_RGB32);
@@ -186,7 +176,7 @@ void TForm::Repaint()
     FitImage();
     PaintCycle(FShown.rect());
     FPending = FShown.rect();
-    FWidget->repaint();
+    Widget()->repaint();
 }
 
 void TForm::HandleExpose(const QRegion& region)
@@ -206,7 +196,7 @@ void TForm::HandleExpose(const QRegion& region)
 void TForm::MarkExposed(const QRect& rect)
 {
     FExposed |= rect;
-    FWidget->update(rect);
+    Widget()->update(rect);
 }
 
 void TForm::Present(const QRect& rect)
@@ -214,7 +204,7 @@ void TForm::Present(const QRect& rect)
     // One bounding rectangle: moves come faster than paints, and a region of every segment
     // would grow without end. The image is up to date wherever it lies.
     FPending |= rect;
-    FWidget->update(rect);
+    Widget()->update(rect);
 }
 
 void TForm::RegisterTopAligned(TControl* control)
@@ -243,19 +233,19 @@ void TForm::Show()
     // The window appears at its normal place and size, which the window system keeps for
     // restoring it. Showing activates it once, before anything is painted; later activations
     // (a box or another program closing) are not reported.
-    FWidget->show();
-    FWidget->WatchWindow();
+    Widget()->show();
+    static_cast<FormWidget*>(Widget())->WatchWindow();
     if (FActivated)
         return;
     // A window manager hears a change of state only from a window that is on the screen: the
     // activate handler may maximise it, so it waits for that.
-    if (const QWindow* window = FWidget->windowHandle())
+    if (const QWindow* window = Widget()->windowHandle())
         DeliverEventsUntil([&] { return window->isExposed(); });
     if (OnActivate)
         Application->Guard([&] { OnActivate(this); });
     // Paints and mouse events reach the form from here on; what was held back is painted now.
     FActivated = true;
-    FWidget->update();
+    Widget()->update();
 }
 
 void TForm::DoDestroy()
@@ -265,95 +255,4 @@ void TForm::DoDestroy()
     FDestroyed = true;
     if (OnDestroy)
         Application->Guard([&] { OnDestroy(this); });
-}
-
-int TScreen::PixelDepth() const
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->depth() : 0;
-}
-
-TApplication::TApplication() = default;
-
-TApplication::~TApplication() = default;
-
-void TApplication::Initialize()
-{
-    // Every reported mouse move reaches the program: strokes are drawn from them.
-    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-    QCoreApplication::setAttribute(Qt::AA_CompressTabletEvents, false);
-    if (!QCoreApplication::instance()) {
-        static int argc = 1;
-        static char name[] = "linarka";
-        static char* argv[] = {name, nullptr};
-        FOwnApp = std::make_unique<QApplication>(argc, argv);
-    }
-    LoadIcon();
-}
-
-void TApplication::LoadIcon()
-{
-    // A program carries its icon, one picture per size, under this resource folder; every
-    // window takes it from the application, so it must be set before the first is created.
-    const QDir folder(QStringLiteral(":/icon"));
-    QIcon icon;
-    for (const QString& name : folder.entryList(QDir::Files))
-        icon.addFile(folder.filePath(name));
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(icon);
-}
-
-void TApplication::SetTitle(const std::string& value)
-{
-    FTitle = value;
-    QCoreApplication::setApplicationName(QString::fromStdString(value));
-    QGuiApplication::setApplicationDisplayName(QString::fromStdString(value));
-}
-
-void TApplication::AddForm(TForm* form) { FForms.push_back(form); }
-
-void TApplication::Run()
-{
-    if (TForm* main = MainForm()) {
-        main->Show();
-        QApplication::exec();
-    }
-    Finish();
-}
-
-void TApplication::Finish()
-{
-    DestroyForms();
-    Screen->ReleaseCursors();
-    FOwnApp.reset();
-}
-
-void TApplication::DestroyForms()
-{
-    for (TForm* form : FForms) {
-        form->DoDestroy();
-        delete form;
-    }
-    FForms.clear();
-}
-
-std::string TApplication::ExeName() const { return ExecutablePath(); }
-
-void TApplication::ShowException(std::exception_ptr error) noexcept
-{
-    std::string message;
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        message = "Out of memory";
-    } catch (const std::exception& e) {
-        message = e.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    try {
-        UserInterface().ShowError(FTitle, ErrorBoxText(message));
-    } catch (...) {
-        // Nothing more can be done for an error box that fails itself.
-    }
 }

@@ -1,8 +1,7 @@
 #pragma once
-// The application object, the screen and forms. A form keeps an image of its client area,
-// what the window shows: its canvas draws into that image, a paint composes it, and Qt only
-// ever copies from it to the screen.
-#include <exception>
+// Forms, the program's windows. A form keeps an image of its client area, what the window
+// shows: its canvas draws into that image, a paint composes it, and Qt only ever copies from
+// it to the screen.
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +13,6 @@
 #include "vcl/Controls.h"
 #include "vcl/Cursors.h"
 
-class QApplication;
 class FormWidget;
 
 enum TFormBorderStyle { bsNone, bsSizeable };
@@ -24,7 +22,6 @@ class TForm : public TControl {
 public:
     explicit TForm(const std::string& name = {});
     ~TForm() override;
-    QWidget* Widget() const override;
 
     // Settings of the layout.
     void SetBorderStyle(TFormBorderStyle value);
@@ -67,27 +64,30 @@ public:
     const QImage& ShownImage();
     // Lays the form's components out; CreateForm calls it before the create event.
     virtual void InitializeComponent() {}
-
-    // Used by the application object and the widget.
-    void DoCreate();
     // Shows the window and, the first time, activates it once it is on the screen.
     void Show();
+    // A control that lies along the top, over the whole width, below those registered before.
+    void RegisterTopAligned(TControl* control);
+
+private:
+    // The application object runs the create and destroy events; the widget reports what
+    // the window system does.
+    friend class TApplication;
+    friend class FormWidget;
+    void DoCreate();
     void DoDestroy();
     bool Activated() const { return FActivated; }
     void HandleExpose(const QRegion& region);
     // The window system uncovered this: the next paint paints it, whatever else it knows.
     void MarkExposed(const QRect& rect);
-    void Present(const QRect& rect);
-    void RegisterTopAligned(TControl* control);
     void Realign();
 
-private:
     class FormCanvas;
     friend class FormCanvas;
+    void Present(const QRect& rect);
     void PaintCycle(const QRect& area);
     void FitImage();
 
-    FormWidget* FWidget;
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
     QRect FPending;         // changed pixels that only need copying to the screen
@@ -102,68 +102,3 @@ private:
     TCursor FCursor = crDefault;
     std::vector<TControl*> FTopAligned;
 };
-
-class TScreen {
-public:
-    TCursorTable& Cursors() { return *FCursors; }
-    // Releases every registered cursor while the window system is still there.
-    void ReleaseCursors() { FCursors = std::make_unique<TCursorTable>(); }
-    // Bits per pixel of the display; 0 when it reports none.
-    int PixelDepth() const;
-
-private:
-    std::unique_ptr<TCursorTable> FCursors = std::make_unique<TCursorTable>();
-};
-
-class TApplication {
-public:
-    TApplication();
-    ~TApplication();
-    // Uses the running Qt application when there is one (tests), else starts one that reads
-    // no command line.
-    void Initialize();
-    const std::string& Title() const { return FTitle; }
-    void SetTitle(const std::string& value);
-
-    template <class T>
-    void CreateForm(T*& reference)
-    {
-        T* form = new T();
-        reference = form;
-        AddForm(form);
-        form->InitializeComponent();
-        form->DoCreate();
-    }
-    // Shows the main form and delivers events until it closes; then destroys the forms.
-    void Run();
-    TForm* MainForm() const { return FForms.empty() ? nullptr : FForms.front(); }
-    std::string ExeName() const;
-
-    // Runs one event handler; an error that escapes it is shown in the error box.
-    template <class F>
-    void Guard(F&& handler) noexcept
-    {
-        try {
-            handler();
-        } catch (...) {
-            ShowException(std::current_exception());
-        }
-    }
-    void ShowException(std::exception_ptr error) noexcept;
-    // Destroys every form created, running their destroy events.
-    void DestroyForms();
-    // Destroys the forms, releases the cursors and ends the Qt application it started, while
-    // Qt's own statics are still there. Run ends with it; a program that never runs calls it.
-    void Finish();
-
-private:
-    void AddForm(TForm* form);
-    void LoadIcon();
-
-    std::unique_ptr<QApplication> FOwnApp;
-    std::string FTitle;
-    std::vector<TForm*> FForms;
-};
-
-extern TApplication* Application;
-extern TScreen* Screen;

@@ -101,7 +101,7 @@ QImage ShownWithGlyph(TSpeedButton* like, GlyphId id)
         for (int x = 0; x < glyph.Width; ++x)
             picture.Canvas()->SetPixel(x, y, glyph.Pixels[static_cast<size_t>(y) * glyph.Width + x]);
     auto reference = std::make_unique<TSpeedButton>(Form1->ToolBar1, "Reference");
-    const std::unique_ptr<QWidget> widget(reference->Widget());
+    QWidget* widget = reference->Widget();
     reference->SetBounds(like->Left(), like->Top(), like->Width(), like->Height());
     reference->SetGroupIndex(like->GroupIndex() > 0 ? 99 : 0);  // a group of its own
     reference->SetDown(like->Down());

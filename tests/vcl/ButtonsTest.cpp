@@ -1,9 +1,11 @@
-// Speed buttons on a toolbar: groups, clicks by each mouse button, and errors in handlers.
+// Speed buttons on a toolbar: groups, clicks by each mouse button, and errors in handlers;
+// the widgets that every control owns.
 #include "vcl/Buttons.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
 #include <functional>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "ScriptedUserInterface.h"
+#include "vcl/Application.h"
+#include "vcl/ColorsPanel.h"
 #include "vcl/ComCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/SysUtils.h"
@@ -174,6 +178,46 @@ TEST_F(ButtonsTest, AnErrorInOnClickIsShownAndTheProgramGoesOn) {
     QTest::mouseClick(group_[1]->Widget(), Qt::LeftButton);
     EXPECT_EQ(Clicks, (std::vector<TSpeedButton*>{group_[1]}));
     Application->SetTitle(title);
+}
+
+// A control's widget goes with it, whether it was made on a parent or on none.
+TEST(ControlsTest, EveryControlDeletesItsWidget) {
+    TForm form;
+    TToolBar bar(&form, "ToolBar1", 30);
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TControl>()> make;
+    } cases[] = {
+        {"button without a parent", [] { return std::make_unique<TSpeedButton>(nullptr, "SpeedButton1"); }},
+        {"button on a toolbar", [&] { return std::make_unique<TSpeedButton>(&bar, "SpeedButton1"); }},
+        {"colour panel without a parent", [] { return std::make_unique<TsColorsPanel>(nullptr, "sColorsPanel1"); }},
+        {"colour panel on a toolbar", [&] { return std::make_unique<TsColorsPanel>(&bar, "sColorsPanel1"); }},
+        {"separator", [&] { return std::make_unique<TToolButton>(&bar, "ToolButton1"); }},
+        {"form", [] { return std::make_unique<TForm>(); }},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<TControl> control = c.make();
+        const QPointer<QWidget> widget = control->Widget();
+        ASSERT_FALSE(widget.isNull()) << c.name;
+        control.reset();
+        EXPECT_TRUE(widget.isNull()) << c.name;
+    }
+    EXPECT_TRUE(bar.Widget()->children().isEmpty());
+}
+
+// The parent's widget takes its children's widgets with it: the controls that outlive it
+// have nothing left to delete.
+TEST(ControlsTest, ControlsOutliveTheirParentsWidget) {
+    auto form = std::make_unique<TForm>();
+    auto bar = std::make_unique<TToolBar>(form.get(), "ToolBar1", 30);
+    TSpeedButton first(bar.get(), "SpeedButton1"), second(bar.get(), "SpeedButton2");
+    TsColorsPanel panel(bar.get(), "sColorsPanel1");
+    TToolButton gap(bar.get(), "ToolButton1");
+    form.reset();
+    EXPECT_EQ(bar->Widget(), nullptr);
+    for (TControl* control : std::initializer_list<TControl*>{&first, &second, &panel, &gap})
+        EXPECT_EQ(control->Widget(), nullptr) << control->Name();
+    bar.reset();
 }
 
 }  // namespace

@@ -25,7 +25,6 @@ protected:
         panel_->SetItemMargin(6);
         panel_->SetBounds(0, 0, 140, 33);
     }
-    void TearDown() override { delete panel_->Widget(); }
 
     // A press as the window system delivers it, then its release.
     void Press(int x, int y, Qt::MouseButton button) {
@@ -115,7 +114,7 @@ TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing) {
     window.resize(300, 100);
     QWidget* w = panel_->Widget();
     w->setParent(&window);
-    // Taken back before the window goes, whatever happens: the fixture deletes it.
+    // Taken back before the window goes, whatever happens: the panel deletes it.
     const std::unique_ptr<QWidget, void (*)(QWidget*)> giveBack(w, [](QWidget* p) { p->setParent(nullptr); });
     QWidget field(&window);
     field.setFocusPolicy(Qt::StrongFocus);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "vcl/Application.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
 
