@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <ostream>
 #include <QTimer>
 #include <fstream>
 #include <functional>
@@ -44,6 +45,8 @@ struct KeyCase {
     std::vector<Qt::Key> keys;
     int outcome;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class ConfirmKeys : public ::testing::TestWithParam<KeyCase> {};
 
