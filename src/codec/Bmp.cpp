@@ -333,23 +333,23 @@ BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palett
 BmpError ParseHeader(const uint8_t* ih, Header& h) {
     if (h.size == kCoreHeaderSize) {
         h.core = true;
-        h.width = Get16(ih + 4);
-        h.height = Get16(ih + 6);
-        h.planes = Get16(ih + 8);
-        h.bitCount = Get16(ih + 10);
+        h.width = Get16(ih + core::kWidth);
+        h.height = Get16(ih + core::kHeight);
+        h.planes = Get16(ih + core::kPlanes);
+        h.bitCount = Get16(ih + core::kBitCount);
     } else {
         // 16..39 bytes: an OS/2 2.x header cut short; fields it leaves out are 0. The
         // first 40 bytes of every longer header share the Windows layout.
         h.os2 = h.size < kInfoHeaderSize || h.size == kOs2v2HeaderSize;
-        const int32_t height = static_cast<int32_t>(Get32(ih + 8));
+        const int32_t height = static_cast<int32_t>(Get32(ih + info::kHeight));
         if (height == INT32_MIN) return BmpError::Invalid;
-        h.width = static_cast<int32_t>(Get32(ih + 4));
+        h.width = static_cast<int32_t>(Get32(ih + info::kWidth));
         h.height = height < 0 ? -int64_t{height} : height;
         h.topDown = height < 0;
-        h.planes = Get16(ih + 12);
-        h.bitCount = Get16(ih + 14);
-        if (h.size >= 20) h.compression = Get32(ih + 16);
-        if (h.size >= 36) h.colorsUsed = Get32(ih + 32);
+        h.planes = Get16(ih + info::kPlanes);
+        h.bitCount = Get16(ih + info::kBitCount);
+        if (h.size >= info::kCompression + 4) h.compression = Get32(ih + info::kCompression);
+        if (h.size >= info::kColorsUsed + 4) h.colorsUsed = Get32(ih + info::kColorsUsed);
     }
     if (h.planes != 1) return BmpError::Invalid;
     switch (h.bitCount) {
@@ -397,7 +397,7 @@ bool Holds(BmpSource& src, uint64_t end, bool& failed) {
 }
 
 // What the parser reads of a header: the Windows fields and the three masks after them.
-constexpr uint32_t kParsedHeaderBytes = kInfoHeaderSize + 16;
+constexpr uint32_t kParsedHeaderBytes = info::kMasks + 16;
 
 class MemorySource : public BmpSource {
 public:
@@ -443,12 +443,12 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
     if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return BmpError::ReadError;
     if (got == 0) return BmpError::None;
     if (got < kFileHeaderSize) return BmpError::ReadError;
-    if (d[0] != 'B' || d[1] != 'M') return BmpError::Invalid;
+    if (d[file::kMagic] != 'B' || d[file::kMagic + 1] != 'M') return BmpError::Invalid;
     if (got < kFileHeaderSize + 4) return BmpError::ReadError;
-    const uint64_t offBits = Get32(d + 10);
+    const uint64_t offBits = Get32(d + file::kDataOffset);
 
     Header h;
-    h.size = Get32(d + kFileHeaderSize);
+    h.size = Get32(d + kFileHeaderSize + info::kHeaderSize);
     if (h.size < kCoreHeaderSize || (h.size > kCoreHeaderSize && h.size < kMinOs2v2HeaderSize))
         return BmpError::Invalid;
     const uint64_t headerEnd = uint64_t{kFileHeaderSize} + h.size;
@@ -466,8 +466,8 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
                                    : Masks{0xFF0000, 0x00FF00, 0x0000FF};
     uint64_t tableStart = headerEnd;
     if (h.compression == kBitfields || h.compression == kAlphaBitfields) {
-        const uint8_t* m = d + kInfoHeaderSize;
-        if (h.size < 52) {
+        const uint8_t* m = d + info::kMasks;
+        if (h.size < kV2HeaderSize) {
             const uint64_t maskBytes = h.compression == kAlphaBitfields ? 16 : 12;
             if (!FetchAll(src, headerEnd, 12, m, error)) return error;
             tableStart += maskBytes;

@@ -15,21 +15,13 @@ using namespace bmp;
 constexpr std::size_t kDataOffset = kFileHeaderSize + kInfoHeaderSize;
 
 void PutHeaders(uint8_t* out, int width, int height, int bitsPerPixel, uint32_t imageSize) {
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out + 2, static_cast<uint32_t>(kDataOffset + imageSize));
-    Put32(out + 10, static_cast<uint32_t>(kDataOffset));  // bytes 6..9 reserved, 0
-    uint8_t* ih = out + kFileHeaderSize;
-    Put32(ih, kInfoHeaderSize);
-    Put32(ih + 4, static_cast<uint32_t>(width));
-    Put32(ih + 8, static_cast<uint32_t>(height));  // positive: bottom-up
-    Put16(ih + 12, 1);
-    Put16(ih + 14, static_cast<uint16_t>(bitsPerPixel));
-    Put32(ih + 16, kRgb);
-    Put32(ih + 20, imageSize);
-    Put32(ih + 24, kPixelsPerMetreAt96Dpi);
-    Put32(ih + 28, kPixelsPerMetreAt96Dpi);
-    // colours used and important stay 0
+    out[file::kMagic] = 'B';
+    out[file::kMagic + 1] = 'M';
+    Put32(out + file::kFileSize, static_cast<uint32_t>(kDataOffset + imageSize));
+    Put32(out + file::kDataOffset, static_cast<uint32_t>(kDataOffset));
+    // A positive height: rows bottom-up.
+    PutInfoHeader(out + kFileHeaderSize, width, height, static_cast<uint16_t>(bitsPerPixel), imageSize,
+                  kPixelsPerMetreAt96Dpi);
 }
 
 void Row24(const uint32_t* src, uint8_t* dst, int width) {

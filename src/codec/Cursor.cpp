@@ -26,17 +26,26 @@
 namespace codec {
 namespace {
 
-constexpr uint64_t kDirectorySize = 6;
+constexpr uint64_t kDirectorySize = 6;  // reserved 0, type, number of entries
 constexpr uint64_t kEntrySize = 16;
 constexpr int kMaxSide = 256;
 constexpr uint16_t kTypeCursor = 2;
 constexpr uint32_t kCompressionRgb = 0;
+
+// The fields of a directory entry.
+constexpr std::size_t kEntryWidth = 0;  // one byte each; 0 means 256
+constexpr std::size_t kEntryHeight = 1;
+constexpr std::size_t kEntryHotspotX = 4;
+constexpr std::size_t kEntryHotspotY = 6;
+constexpr std::size_t kEntryLength = 8;
+constexpr std::size_t kEntryOffset = 12;
 
 // A cursor's images are device-independent bitmaps, laid out as in BMP files.
 using bmp::Get16;
 using bmp::kInfoHeaderSize;
 using bmp::Get32;
 using bmp::RowStride;
+namespace info = bmp::info;
 
 // Where everything of one checked entry lies; all offsets are inside the buffer.
 struct Layout {
@@ -58,15 +67,15 @@ struct Layout {
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
-    const int dirWidth = entry[0] == 0 ? kMaxSide : entry[0];
-    const int dirHeight = entry[1] == 0 ? kMaxSide : entry[1];
-    const uint64_t length = Get32(entry + 8);
-    const uint64_t offset = Get32(entry + 12);
+    const int dirWidth = entry[kEntryWidth] == 0 ? kMaxSide : entry[kEntryWidth];
+    const int dirHeight = entry[kEntryHeight] == 0 ? kMaxSide : entry[kEntryHeight];
+    const uint64_t length = Get32(entry + kEntryLength);
+    const uint64_t offset = Get32(entry + kEntryOffset);
     if (offset > size || length > size - offset) return std::nullopt;
     const uint8_t* image = data + offset;
     // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
-    const int hotspotX = std::min<int>(Get16(entry + 4), dirWidth - 1);
-    const int hotspotY = std::min<int>(Get16(entry + 6), dirHeight - 1);
+    const int hotspotX = std::min<int>(Get16(entry + kEntryHotspotX), dirWidth - 1);
+    const int hotspotY = std::min<int>(Get16(entry + kEntryHotspotY), dirHeight - 1);
 
     if (length >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), image)) {
         Layout layout;
@@ -81,13 +90,13 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     }
     if (length < kInfoHeaderSize) return std::nullopt;
 
-    const uint64_t headerSize = Get32(image);
+    const uint64_t headerSize = Get32(image + info::kHeaderSize);
     if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
-    const int32_t width = static_cast<int32_t>(Get32(image + 4));
-    const int32_t doubledHeight = static_cast<int32_t>(Get32(image + 8));
-    const uint16_t bitsPerPixel = Get16(image + 14);
-    const uint32_t compression = Get32(image + 16);
-    const uint32_t coloursUsed = Get32(image + 32);
+    const int32_t width = static_cast<int32_t>(Get32(image + info::kWidth));
+    const int32_t doubledHeight = static_cast<int32_t>(Get32(image + info::kHeight));
+    const uint16_t bitsPerPixel = Get16(image + info::kBitCount);
+    const uint32_t compression = Get32(image + info::kCompression);
+    const uint32_t coloursUsed = Get32(image + info::kColorsUsed);
 
     // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
     if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
