@@ -9,6 +9,7 @@
 
 #include "codec/Bmp.h"
 #include "codec/BmpFormat.h"
+#include "codec/BmpRows.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LINARKA_BMP_SSSE3 1
@@ -26,8 +27,6 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
-
-using Palette = std::array<uint32_t, 256>;
 
 struct Header {
     uint32_t size = 0;
@@ -191,7 +190,6 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
     const bool masked = h.bitCount == 16 || (h.bitCount == 32 && !defaultMasks32);
     // Built only for masked depths: the lookup tables cost more than a small picture.
     const MaskedChannels channels(masked ? masks : Masks{0, 0, 0});
-    const Row24Fn row24 = PickRow24();
     // Bands of up to 256 KiB of stored rows, top band first.
     const int64_t band = std::max<int64_t>(1, std::min<int64_t>(32, (256 << 10) / stride));
 
@@ -214,19 +212,12 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
                 count = std::min<int64_t>(h.width, static_cast<int64_t>(have * 8 / h.bitCount));
             }
             const uint8_t* row = bytes + (count > 0 ? rowStart : 0);
-            switch (h.bitCount) {
-                case 1: RowIndexed<1>(row, out, count, pal); break;
-                case 4: RowIndexed<4>(row, out, count, pal); break;
-                case 8: RowIndexed<8>(row, out, count, pal); break;
-                case 16: Row16(row, out, count, channels); break;
-                case 24: row24(row, out, count); break;
-                default:
-                    if (masked)
-                        Row32(row, out, count, channels);
-                    else
-                        Row32Default(row, out, count);
-                    break;
-            }
+            if (h.bitCount == 16)
+                Row16(row, out, count, channels);
+            else if (masked)
+                Row32(row, out, count, channels);
+            else
+                DecodeRow(h.bitCount, row, out, count, pal);
             // Pixels the file is too short to hold load white.
             std::fill(out + count, out + h.width, kWhite);
         }
@@ -415,6 +406,29 @@ private:
 
 }  // namespace
 
+namespace bmp {
+
+Palette ReadPalette(const uint8_t* table, std::size_t count, std::size_t entrySize) {
+    Palette pal;
+    pal.fill(kBlack);
+    count = std::min(count, pal.size());
+    for (std::size_t i = 0; i < count; ++i, table += entrySize)
+        pal[i] = kBlack | (uint32_t{table[2]} << 16) | (uint32_t{table[1]} << 8) | table[0];
+    return pal;
+}
+
+void DecodeRow(int bitCount, const uint8_t* src, uint32_t* out, int64_t count, const Palette& palette) {
+    switch (bitCount) {
+        case 1: RowIndexed<1>(src, out, count, palette); break;
+        case 4: RowIndexed<4>(src, out, count, palette); break;
+        case 8: RowIndexed<8>(src, out, count, palette); break;
+        case 24: PickRow24()(src, out, count); break;
+        default: Row32Default(src, out, count); break;
+    }
+}
+
+}  // namespace bmp
+
 BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
     return DecodeBmp(source);
@@ -483,14 +497,12 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
     const uint64_t entrySize = h.core ? 3 : 4;
     uint64_t entries = h.colorsUsed;
     if (h.bitCount <= 8 && (entries == 0 || h.core)) entries = uint64_t{1} << h.bitCount;
-    Palette pal;
-    pal.fill(kBlack);  // indices past the table give black
+    Palette pal{};  // only pictures of 8 bits and fewer have one
     if (h.bitCount <= 8) {
         const auto n = static_cast<std::size_t>(std::min<uint64_t>(entries, 256));
         const uint8_t* t = nullptr;
         if (!FetchAll(src, tableStart, n * entrySize, t, error)) return error;
-        for (std::size_t i = 0; i < n; ++i, t += entrySize)
-            pal[i] = kBlack | (uint32_t{t[2]} << 16) | (uint32_t{t[1]} << 8) | t[0];
+        pal = ReadPalette(t, n, entrySize);
     }
     uint64_t dataStart;
     if (offBits >= tableStart && Holds(src, offBits, failed)) {
