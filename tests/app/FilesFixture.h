@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "AppFixture.h"
+#include "BmpFiles.h"
 #include "Sanitizers.h"
 #include "codec/Bmp.h"
 
@@ -83,7 +84,7 @@ inline TColor Pattern(int x, int y) { return static_cast<TColor>((x * 7 & 0xFF) 
 inline Bytes PatternBmp(int width, int height)
 {
     std::vector<uint32_t> row(static_cast<size_t>(width));
-    return codec::EncodeBmp(width, height, 24, [&](int y) {
+    return BmpFile(width, height, 24, [&](int y) {
         for (int x = 0; x < width; ++x)
             row[x] = ColorToPixel(Pattern(x, y));
         return row.data();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "BmpFiles.h"
 #include "codec/Bmp.h"
 
 namespace {
@@ -29,7 +30,7 @@ struct Source {
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     Bytes Encode(int bits) const {
-        return codec::EncodeBmp(width, height, bits,
+        return BmpFile(width, height, bits,
                                 [this](int y) { return pixels.data() + y * width; });
     }
 };
@@ -112,7 +113,7 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
 
 TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
     for (auto [w, h] : {std::pair{0, 0}, {0, 5}, {5, 0}}) {
-        const Bytes f = codec::EncodeBmp(w, h, GetParam(), [](int) -> const uint32_t* {
+        const Bytes f = BmpFile(w, h, GetParam(), [](int) -> const uint32_t* {
             ADD_FAILURE() << "no row to ask for";
             return nullptr;
         });
@@ -130,15 +131,28 @@ TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
 INSTANTIATE_TEST_SUITE_P(Depths, BmpWriteDepth, testing::Values(24, 32),
                          [](const auto& info) { return "Bits" + std::to_string(info.param); });
 
-TEST(BmpWrite, RefusesWhatNoFileCanHold) {
+TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte) {
     const uint32_t px = 0;
     const codec::BmpRowSource row = [&](int) { return &px; };
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 16, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 8, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(-1, 1, 24, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, -1, 24, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 24, nullptr).empty());
-    EXPECT_TRUE(codec::EncodeBmp(40000, 40000, 32, row).empty());  // over 4 GiB
+    const struct {
+        const char* what;
+        int width, height, bits;
+        codec::BmpRowSource rows;
+    } cases[] = {
+        {"16 bits", 1, 1, 16, row},
+        {"8 bits", 1, 1, 8, row},
+        {"negative width", -1, 1, 24, row},
+        {"negative height", 1, -1, 24, row},
+        {"no row source", 1, 1, 24, nullptr},
+        {"over 4 GiB", 40000, 40000, 32, row},
+    };
+    for (const auto& c : cases) {
+        bool wrote = false;
+        const auto sink = [&](const uint8_t*, std::size_t) { return wrote = true; };
+        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink), codec::BmpWriteResult::Unwritable)
+            << c.what;
+        EXPECT_FALSE(wrote) << c.what;
+    }
 }
 
 TEST(BmpWrite, AFailingSinkStopsTheWriting) {
