@@ -28,6 +28,7 @@
 
 #include "AppFixture.h"
 #include "BmpFiles.h"
+#include "LittleEndian.h"
 #include "Sanitizers.h"
 #include "codec/Bmp.h"
 
@@ -67,17 +68,6 @@ inline std::set<std::string> Entries(const std::string& folder)
     return names;
 }
 
-inline uint32_t Get32(const Bytes& b, size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-inline void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // No pixel of it is white, so the window shows every one of them over the staves.
 inline TColor Pattern(int x, int y) { return static_cast<TColor>((x * 7 & 0xFF) | (y * 5 & 0xFF) << 8 | 0x800000); }
 
@@ -102,10 +92,8 @@ inline Bytes HeaderOnly(int32_t width, int32_t height, uint16_t planes = 1, uint
     Put32(b, 14, 40);
     Put32(b, 18, static_cast<uint32_t>(width));
     Put32(b, 22, static_cast<uint32_t>(height));
-    b[26] = static_cast<uint8_t>(planes);
-    b[27] = static_cast<uint8_t>(planes >> 8);
-    b[28] = static_cast<uint8_t>(bits);
-    b[29] = static_cast<uint8_t>(bits >> 8);
+    Put16(b, 26, planes);
+    Put16(b, 28, bits);
     return b;
 }
 
