@@ -256,33 +256,6 @@ protected:
     QTemporaryDir FDir;
 };
 
-// What Open and Save must leave as it was when they refuse.
-struct BoardState {
-    BoardState()
-        : Sheet(CopyOfSheet()), HistorySize(History.size()), Index(HistoryIndex),
-          Undo(Form1->SpeedButton12->Enabled()), Redo(Form1->SpeedButton14->Enabled()),
-          Bitmaps(TBitmap::LiveCount()), Descriptors(OpenDescriptors())
-    {
-    }
-    void ExpectUnchanged() const
-    {
-        EXPECT_TRUE(SamePicture(SheetBitmap, Sheet.get())) << "the sheet changed";
-        EXPECT_EQ(History.size(), HistorySize);
-        EXPECT_EQ(HistoryIndex, Index);
-        EXPECT_EQ(Form1->SpeedButton12->Enabled(), Undo);
-        EXPECT_EQ(Form1->SpeedButton14->Enabled(), Redo);
-        EXPECT_EQ(TBitmap::LiveCount(), Bitmaps) << "a picture was left behind";
-        EXPECT_EQ(OpenDescriptors(), Descriptors) << "a file was left open";
-    }
-    std::unique_ptr<TBitmap> Sheet;
-    size_t HistorySize;
-    int32_t Index;
-    bool Undo;
-    bool Redo;
-    int Bitmaps;
-    int Descriptors;
-};
-
 // What a case needs of the machine, or it is skipped.
 enum class Needs { Nothing, NotRoot, MemoryLimit };
 
