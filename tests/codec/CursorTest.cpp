@@ -195,6 +195,17 @@ TEST(DecodeCursor, ReadsEveryDepth) {
           2, 0},
          {B, W, T,
           O, K, K}},
+        {"24 bit, a row wide enough for the vector decoders",
+         [] {
+             TestImage im{21, 1, 24, {}, {}, {}, 20, 0};
+             for (uint32_t x = 0; x < 21; ++x) im.values.push_back(0x030507u * (x + 1) + 0x102030u);
+             return im;
+         }(),
+         [] {
+             std::vector<uint32_t> want;
+             for (uint32_t x = 0; x < 21; ++x) want.push_back(0xFF000000u | (0x030507u * (x + 1) + 0x102030u));
+             return want;
+         }()},
         {"24 bit after a colour table it does not use",
          {2, 1, 24, {0x111111, 0x222222},
           {0xF06030, 0x3060F0},
