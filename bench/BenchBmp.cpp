@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BmpFiles.h"
 #include "codec/Bmp.h"
 
 namespace {
@@ -27,7 +28,7 @@ std::vector<uint32_t> TestPixels() {
 }
 
 std::vector<uint8_t> Encode(const std::vector<uint32_t>& px, int bits) {
-    return codec::EncodeBmp(kWidth, kHeight, bits, [&](int y) {
+    return BmpFile(kWidth, kHeight, bits, [&](int y) {
         return px.data() + static_cast<std::size_t>(y) * kWidth;
     });
 }
@@ -98,12 +99,28 @@ void BM_Decode24(benchmark::State& state) {
 }
 BENCHMARK(BM_Decode24)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
+// The writer that Save runs, handing its pieces to a sink that copies them into memory:
+// the encoding without the disk.
 void BM_Encode32(benchmark::State& state) {
     const auto px = TestPixels();
+    std::vector<uint8_t> file(static_cast<std::size_t>(codec::EncodedBmpSize(kWidth, kHeight, 32)));
     for (auto _ : state) {
-        auto bytes = Encode(px, 32);
-        benchmark::DoNotOptimize(bytes.data());
+        std::size_t at = 0;
+        const auto result = codec::EncodeBmpTo(
+            kWidth, kHeight, 32, [&](int y) { return px.data() + static_cast<std::size_t>(y) * kWidth; },
+            [&](const uint8_t* bytes, std::size_t count) {
+                if (count > file.size() - at) return false;
+                std::copy(bytes, bytes + count, file.begin() + static_cast<std::ptrdiff_t>(at));
+                at += count;
+                return true;
+            });
+        if (result != codec::BmpWriteResult::Ok || at != file.size()) {
+            state.SkipWithError("encoding failed");
+            break;
+        }
+        benchmark::DoNotOptimize(file.data());
     }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(file.size()));
 }
 BENCHMARK(BM_Encode32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 

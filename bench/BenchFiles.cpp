@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "BenchForm.h"
+#include "BmpFiles.h"
 #include "app/Unit1.h"
 #include "codec/Bmp.h"
 
@@ -85,7 +86,7 @@ BENCHMARK(BM_FwriteSameBytes)->Unit(benchmark::kMillisecond)->ComputeStatistics(
 std::string MakeFullHdBmp()
 {
     std::vector<uint32_t> row(kWidth);
-    const std::vector<uint8_t> bytes = codec::EncodeBmp(kWidth, kHeight, 24, [&](int y) {
+    const std::vector<uint8_t> bytes = BmpFile(kWidth, kHeight, 24, [&](int y) {
         for (int x = 0; x < kWidth; ++x)
             row[x] = 0xFF000000u | static_cast<uint32_t>(x * 7 & 0xFF) << 16 | static_cast<uint32_t>(y * 3 & 0xFF) << 8 |
                      static_cast<uint32_t>((x ^ y) & 0xFF);

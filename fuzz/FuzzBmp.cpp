@@ -4,12 +4,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "BmpFiles.h"
 #include "codec/Bmp.h"
 
 namespace {
 
 void RoundTrip(const codec::Picture& pic, int bits) {
-    const auto file = codec::EncodeBmp(pic.width, pic.height, bits, [&](int y) {
+    const auto file = BmpFile(pic.width, pic.height, bits, [&](int y) {
         return pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
     });
     const auto back = codec::DecodeBmp(file.data(), file.size());

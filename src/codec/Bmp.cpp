@@ -9,6 +9,7 @@
 
 #include "codec/Bmp.h"
 #include "codec/BmpFormat.h"
+#include "codec/BmpRows.h"
 
 #if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
 #define LINARKA_BMP_SSSE3 1
@@ -26,8 +27,6 @@ constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
-
-using Palette = std::array<uint32_t, 256>;
 
 struct Header {
     uint32_t size = 0;
@@ -191,7 +190,6 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
     const bool masked = h.bitCount == 16 || (h.bitCount == 32 && !defaultMasks32);
     // Built only for masked depths: the lookup tables cost more than a small picture.
     const MaskedChannels channels(masked ? masks : Masks{0, 0, 0});
-    const Row24Fn row24 = PickRow24();
     // Bands of up to 256 KiB of stored rows, top band first.
     const int64_t band = std::max<int64_t>(1, std::min<int64_t>(32, (256 << 10) / stride));
 
@@ -214,19 +212,12 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
                 count = std::min<int64_t>(h.width, static_cast<int64_t>(have * 8 / h.bitCount));
             }
             const uint8_t* row = bytes + (count > 0 ? rowStart : 0);
-            switch (h.bitCount) {
-                case 1: RowIndexed<1>(row, out, count, pal); break;
-                case 4: RowIndexed<4>(row, out, count, pal); break;
-                case 8: RowIndexed<8>(row, out, count, pal); break;
-                case 16: Row16(row, out, count, channels); break;
-                case 24: row24(row, out, count); break;
-                default:
-                    if (masked)
-                        Row32(row, out, count, channels);
-                    else
-                        Row32Default(row, out, count);
-                    break;
-            }
+            if (h.bitCount == 16)
+                Row16(row, out, count, channels);
+            else if (masked)
+                Row32(row, out, count, channels);
+            else
+                DecodeRow(h.bitCount, row, out, count, pal);
             // Pixels the file is too short to hold load white.
             std::fill(out + count, out + h.width, kWhite);
         }
@@ -333,23 +324,23 @@ BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palett
 BmpError ParseHeader(const uint8_t* ih, Header& h) {
     if (h.size == kCoreHeaderSize) {
         h.core = true;
-        h.width = Get16(ih + 4);
-        h.height = Get16(ih + 6);
-        h.planes = Get16(ih + 8);
-        h.bitCount = Get16(ih + 10);
+        h.width = Get16(ih + core::kWidth);
+        h.height = Get16(ih + core::kHeight);
+        h.planes = Get16(ih + core::kPlanes);
+        h.bitCount = Get16(ih + core::kBitCount);
     } else {
         // 16..39 bytes: an OS/2 2.x header cut short; fields it leaves out are 0. The
         // first 40 bytes of every longer header share the Windows layout.
         h.os2 = h.size < kInfoHeaderSize || h.size == kOs2v2HeaderSize;
-        const int32_t height = static_cast<int32_t>(Get32(ih + 8));
+        const int32_t height = static_cast<int32_t>(Get32(ih + info::kHeight));
         if (height == INT32_MIN) return BmpError::Invalid;
-        h.width = static_cast<int32_t>(Get32(ih + 4));
+        h.width = static_cast<int32_t>(Get32(ih + info::kWidth));
         h.height = height < 0 ? -int64_t{height} : height;
         h.topDown = height < 0;
-        h.planes = Get16(ih + 12);
-        h.bitCount = Get16(ih + 14);
-        if (h.size >= 20) h.compression = Get32(ih + 16);
-        if (h.size >= 36) h.colorsUsed = Get32(ih + 32);
+        h.planes = Get16(ih + info::kPlanes);
+        h.bitCount = Get16(ih + info::kBitCount);
+        if (h.size >= info::kCompression + 4) h.compression = Get32(ih + info::kCompression);
+        if (h.size >= info::kColorsUsed + 4) h.colorsUsed = Get32(ih + info::kColorsUsed);
     }
     if (h.planes != 1) return BmpError::Invalid;
     switch (h.bitCount) {
@@ -397,7 +388,7 @@ bool Holds(BmpSource& src, uint64_t end, bool& failed) {
 }
 
 // What the parser reads of a header: the Windows fields and the three masks after them.
-constexpr uint32_t kParsedHeaderBytes = kInfoHeaderSize + 16;
+constexpr uint32_t kParsedHeaderBytes = info::kMasks + 16;
 
 class MemorySource : public BmpSource {
 public:
@@ -414,6 +405,29 @@ private:
 };
 
 }  // namespace
+
+namespace bmp {
+
+Palette ReadPalette(const uint8_t* table, std::size_t count, std::size_t entrySize) {
+    Palette pal;
+    pal.fill(kBlack);
+    count = std::min(count, pal.size());
+    for (std::size_t i = 0; i < count; ++i, table += entrySize)
+        pal[i] = kBlack | (uint32_t{table[2]} << 16) | (uint32_t{table[1]} << 8) | table[0];
+    return pal;
+}
+
+void DecodeRow(int bitCount, const uint8_t* src, uint32_t* out, int64_t count, const Palette& palette) {
+    switch (bitCount) {
+        case 1: RowIndexed<1>(src, out, count, palette); break;
+        case 4: RowIndexed<4>(src, out, count, palette); break;
+        case 8: RowIndexed<8>(src, out, count, palette); break;
+        case 24: PickRow24()(src, out, count); break;
+        default: Row32Default(src, out, count); break;
+    }
+}
+
+}  // namespace bmp
 
 BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
@@ -443,12 +457,12 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
     if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return BmpError::ReadError;
     if (got == 0) return BmpError::None;
     if (got < kFileHeaderSize) return BmpError::ReadError;
-    if (d[0] != 'B' || d[1] != 'M') return BmpError::Invalid;
+    if (d[file::kMagic] != 'B' || d[file::kMagic + 1] != 'M') return BmpError::Invalid;
     if (got < kFileHeaderSize + 4) return BmpError::ReadError;
-    const uint64_t offBits = Get32(d + 10);
+    const uint64_t offBits = Get32(d + file::kDataOffset);
 
     Header h;
-    h.size = Get32(d + kFileHeaderSize);
+    h.size = Get32(d + kFileHeaderSize + info::kHeaderSize);
     if (h.size < kCoreHeaderSize || (h.size > kCoreHeaderSize && h.size < kMinOs2v2HeaderSize))
         return BmpError::Invalid;
     const uint64_t headerEnd = uint64_t{kFileHeaderSize} + h.size;
@@ -466,8 +480,8 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
                                    : Masks{0xFF0000, 0x00FF00, 0x0000FF};
     uint64_t tableStart = headerEnd;
     if (h.compression == kBitfields || h.compression == kAlphaBitfields) {
-        const uint8_t* m = d + kInfoHeaderSize;
-        if (h.size < 52) {
+        const uint8_t* m = d + info::kMasks;
+        if (h.size < kV2HeaderSize) {
             const uint64_t maskBytes = h.compression == kAlphaBitfields ? 16 : 12;
             if (!FetchAll(src, headerEnd, 12, m, error)) return error;
             tableStart += maskBytes;
@@ -483,14 +497,12 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
     const uint64_t entrySize = h.core ? 3 : 4;
     uint64_t entries = h.colorsUsed;
     if (h.bitCount <= 8 && (entries == 0 || h.core)) entries = uint64_t{1} << h.bitCount;
-    Palette pal;
-    pal.fill(kBlack);  // indices past the table give black
+    Palette pal{};  // only pictures of 8 bits and fewer have one
     if (h.bitCount <= 8) {
         const auto n = static_cast<std::size_t>(std::min<uint64_t>(entries, 256));
         const uint8_t* t = nullptr;
         if (!FetchAll(src, tableStart, n * entrySize, t, error)) return error;
-        for (std::size_t i = 0; i < n; ++i, t += entrySize)
-            pal[i] = kBlack | (uint32_t{t[2]} << 16) | (uint32_t{t[1]} << 8) | t[0];
+        pal = ReadPalette(t, n, entrySize);
     }
     uint64_t dataStart;
     if (offBits >= tableStart && Holds(src, offBits, failed)) {

@@ -47,10 +47,6 @@ BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size);
 // Gives the pixels of row y (0 = top), 0xAARRGGBB, width of them.
 using BmpRowSource = std::function<const uint32_t*(int y)>;
 
-// An uncompressed Windows BMP (14-byte file header, 40-byte information header, rows
-// bottom-up, each padded to 4 bytes) at 24 or 32 bits per pixel.
-std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt);
-
 // Takes the next bytes of the file; false stops the writing.
 using BmpSink = std::function<bool(const uint8_t* bytes, std::size_t count)>;
 
@@ -60,10 +56,13 @@ enum class BmpWriteResult {
     SinkFailed,
 };
 
-// The length of the file that EncodeBmp writes; 0 where it writes none.
+// The length of the file that EncodeBmpTo writes; 0 where it writes none.
 uint64_t EncodedBmpSize(int width, int height, int bitsPerPixel);
 
-// The same file handed to a sink piece by piece, so that no copy of the whole file is made.
+// An uncompressed Windows BMP (14-byte file header, 40-byte information header, rows
+// bottom-up, each padded to 4 bytes) at 24 or 32 bits per pixel, handed to a sink piece by
+// piece, so that no copy of the whole file is made. A row source giving null for a row
+// leaves that row black.
 BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
                            const BmpSink& sink);
 

@@ -1,5 +1,6 @@
 #pragma once
-// Layout facts of the BMP file shared by the reader and the writer. Internal to the codec.
+// Layout facts of the BMP file shared by the reader, the writer and the cursor codec, whose
+// images are the same device-independent bitmaps. Internal to the codec.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -12,7 +13,39 @@ constexpr uint32_t kCoreHeaderSize = 12;      // OS/2 1.x: 16-bit width and heig
 constexpr uint32_t kMinOs2v2HeaderSize = 16;  // OS/2 2.x cut down to width..bit count
 constexpr uint32_t kInfoHeaderSize = 40;      // Windows BITMAPINFOHEADER
 constexpr uint32_t kOs2v2HeaderSize = 64;     // the full OS/2 2.x header
+constexpr uint32_t kV2HeaderSize = 52;        // the first header with the masks inside
 constexpr uint32_t kPixelsPerMetreAt96Dpi = 3780;
+
+// Where the fields lie, in bytes from the start of their header.
+namespace file {
+constexpr std::size_t kMagic = 0;  // "BM"
+constexpr std::size_t kFileSize = 2;
+constexpr std::size_t kDataOffset = 10;  // bytes 6..9 are reserved
+}  // namespace file
+
+// The Windows information header; the first 40 bytes of every longer header share it.
+namespace info {
+constexpr std::size_t kHeaderSize = 0;
+constexpr std::size_t kWidth = 4;
+constexpr std::size_t kHeight = 8;  // negative: rows top-down
+constexpr std::size_t kPlanes = 12;
+constexpr std::size_t kBitCount = 14;
+constexpr std::size_t kCompression = 16;
+constexpr std::size_t kImageSize = 20;
+constexpr std::size_t kXPixelsPerMetre = 24;
+constexpr std::size_t kYPixelsPerMetre = 28;
+constexpr std::size_t kColorsUsed = 32;
+constexpr std::size_t kColorsImportant = 36;
+constexpr std::size_t kMasks = 40;  // red, green, blue (and alpha) in headers of 52 bytes and more
+}  // namespace info
+
+// The OS/2 1.x header: 16-bit width and height.
+namespace core {
+constexpr std::size_t kWidth = 4;
+constexpr std::size_t kHeight = 6;
+constexpr std::size_t kPlanes = 8;
+constexpr std::size_t kBitCount = 10;
+}  // namespace core
 
 enum Compression : uint32_t {
     kRgb = 0,
@@ -54,6 +87,23 @@ inline void Put32(uint8_t* p, uint32_t v) {
     } else {
         for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
     }
+}
+
+// A Windows information header of kInfoHeaderSize bytes for an uncompressed picture, with
+// no colour table.
+inline void PutInfoHeader(uint8_t* ih, int32_t width, int32_t height, uint16_t bitCount,
+                          uint32_t imageSize, uint32_t pixelsPerMetre) {
+    std::memset(ih, 0, kInfoHeaderSize);
+    Put32(ih + info::kHeaderSize, kInfoHeaderSize);
+    Put32(ih + info::kWidth, static_cast<uint32_t>(width));
+    Put32(ih + info::kHeight, static_cast<uint32_t>(height));
+    Put16(ih + info::kPlanes, 1);
+    Put16(ih + info::kBitCount, bitCount);
+    Put32(ih + info::kCompression, kRgb);
+    Put32(ih + info::kImageSize, imageSize);
+    Put32(ih + info::kXPixelsPerMetre, pixelsPerMetre);
+    Put32(ih + info::kYPixelsPerMetre, pixelsPerMetre);
+    // colours used and important stay 0
 }
 
 // Bytes of one stored row: bits rounded up to whole 32-bit words.

@@ -2,7 +2,7 @@
 // bottom-up rows padded to 4 bytes, no colour table.
 #include <algorithm>
 #include <limits>
-#include <new>
+#include <vector>
 
 #include "codec/Bmp.h"
 #include "codec/BmpFormat.h"
@@ -15,21 +15,13 @@ using namespace bmp;
 constexpr std::size_t kDataOffset = kFileHeaderSize + kInfoHeaderSize;
 
 void PutHeaders(uint8_t* out, int width, int height, int bitsPerPixel, uint32_t imageSize) {
-    out[0] = 'B';
-    out[1] = 'M';
-    Put32(out + 2, static_cast<uint32_t>(kDataOffset + imageSize));
-    Put32(out + 10, static_cast<uint32_t>(kDataOffset));  // bytes 6..9 reserved, 0
-    uint8_t* ih = out + kFileHeaderSize;
-    Put32(ih, kInfoHeaderSize);
-    Put32(ih + 4, static_cast<uint32_t>(width));
-    Put32(ih + 8, static_cast<uint32_t>(height));  // positive: bottom-up
-    Put16(ih + 12, 1);
-    Put16(ih + 14, static_cast<uint16_t>(bitsPerPixel));
-    Put32(ih + 16, kRgb);
-    Put32(ih + 20, imageSize);
-    Put32(ih + 24, kPixelsPerMetreAt96Dpi);
-    Put32(ih + 28, kPixelsPerMetreAt96Dpi);
-    // colours used and important stay 0
+    out[file::kMagic] = 'B';
+    out[file::kMagic + 1] = 'M';
+    Put32(out + file::kFileSize, static_cast<uint32_t>(kDataOffset + imageSize));
+    Put32(out + file::kDataOffset, static_cast<uint32_t>(kDataOffset));
+    // A positive height: rows bottom-up.
+    PutInfoHeader(out + kFileHeaderSize, width, height, static_cast<uint16_t>(bitsPerPixel), imageSize,
+                  kPixelsPerMetreAt96Dpi);
 }
 
 void Row24(const uint32_t* src, uint8_t* dst, int width) {
@@ -46,29 +38,6 @@ void Row32(const uint32_t* src, uint8_t* dst, int width) {
 }
 
 }  // namespace
-
-// An empty result means that no file could be made: a depth other than 24 or 32, a
-// negative size, no row source, a file beyond the 4 GiB that its header can state, or
-// memory that ran out. A row source giving null for a row leaves that row black.
-std::vector<uint8_t> EncodeBmp(int width, int height, int bitsPerPixel,
-                               const BmpRowSource& rowAt) {
-    std::vector<uint8_t> out;
-    try {
-        if (width > 0 && height > 0 && (bitsPerPixel == 24 || bitsPerPixel == 32)) {
-            const uint64_t size =
-                kDataOffset + RowStride(static_cast<uint64_t>(width), bitsPerPixel) * static_cast<uint64_t>(height);
-            if (size <= std::numeric_limits<uint32_t>::max()) out.reserve(static_cast<std::size_t>(size));
-        }
-        const auto sink = [&out](const uint8_t* bytes, std::size_t count) {
-            out.insert(out.end(), bytes, bytes + count);
-            return true;
-        };
-        if (EncodeBmpTo(width, height, bitsPerPixel, rowAt, sink) != BmpWriteResult::Ok) return {};
-    } catch (const std::bad_alloc&) {
-        return {};
-    }
-    return out;
-}
 
 uint64_t EncodedBmpSize(int width, int height, int bitsPerPixel) {
     if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32)) return 0;

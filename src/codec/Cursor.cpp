@@ -1,5 +1,6 @@
 #include "codec/Cursor.h"
 #include "codec/BmpFormat.h"
+#include "codec/BmpRows.h"
 
 #include <algorithm>
 #include <array>
@@ -26,17 +27,21 @@
 namespace codec {
 namespace {
 
-constexpr uint64_t kDirectorySize = 6;
+constexpr uint64_t kDirectorySize = 6;  // reserved 0, type, number of entries
 constexpr uint64_t kEntrySize = 16;
 constexpr int kMaxSide = 256;
 constexpr uint16_t kTypeCursor = 2;
-constexpr uint32_t kCompressionRgb = 0;
+
+// The fields of a directory entry.
+constexpr std::size_t kEntryWidth = 0;  // one byte each; 0 means 256
+constexpr std::size_t kEntryHeight = 1;
+constexpr std::size_t kEntryHotspotX = 4;
+constexpr std::size_t kEntryHotspotY = 6;
+constexpr std::size_t kEntryLength = 8;
+constexpr std::size_t kEntryOffset = 12;
 
 // A cursor's images are device-independent bitmaps, laid out as in BMP files.
-using bmp::Get16;
-using bmp::kInfoHeaderSize;
-using bmp::Get32;
-using bmp::RowStride;
+using namespace bmp;
 
 // Where everything of one checked entry lies; all offsets are inside the buffer.
 struct Layout {
@@ -58,15 +63,15 @@ struct Layout {
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
 std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
-    const int dirWidth = entry[0] == 0 ? kMaxSide : entry[0];
-    const int dirHeight = entry[1] == 0 ? kMaxSide : entry[1];
-    const uint64_t length = Get32(entry + 8);
-    const uint64_t offset = Get32(entry + 12);
+    const int dirWidth = entry[kEntryWidth] == 0 ? kMaxSide : entry[kEntryWidth];
+    const int dirHeight = entry[kEntryHeight] == 0 ? kMaxSide : entry[kEntryHeight];
+    const uint64_t length = Get32(entry + kEntryLength);
+    const uint64_t offset = Get32(entry + kEntryOffset);
     if (offset > size || length > size - offset) return std::nullopt;
     const uint8_t* image = data + offset;
     // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
-    const int hotspotX = std::min<int>(Get16(entry + 4), dirWidth - 1);
-    const int hotspotY = std::min<int>(Get16(entry + 6), dirHeight - 1);
+    const int hotspotX = std::min<int>(Get16(entry + kEntryHotspotX), dirWidth - 1);
+    const int hotspotY = std::min<int>(Get16(entry + kEntryHotspotY), dirHeight - 1);
 
     if (length >= kPngSignature.size() && std::equal(kPngSignature.begin(), kPngSignature.end(), image)) {
         Layout layout;
@@ -81,17 +86,17 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     }
     if (length < kInfoHeaderSize) return std::nullopt;
 
-    const uint64_t headerSize = Get32(image);
+    const uint64_t headerSize = Get32(image + info::kHeaderSize);
     if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
-    const int32_t width = static_cast<int32_t>(Get32(image + 4));
-    const int32_t doubledHeight = static_cast<int32_t>(Get32(image + 8));
-    const uint16_t bitsPerPixel = Get16(image + 14);
-    const uint32_t compression = Get32(image + 16);
-    const uint32_t coloursUsed = Get32(image + 32);
+    const int32_t width = static_cast<int32_t>(Get32(image + info::kWidth));
+    const int32_t doubledHeight = static_cast<int32_t>(Get32(image + info::kHeight));
+    const uint16_t bitsPerPixel = Get16(image + info::kBitCount);
+    const uint32_t compression = Get32(image + info::kCompression);
+    const uint32_t coloursUsed = Get32(image + info::kColorsUsed);
 
     // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
     if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
-    if (compression != kCompressionRgb) return std::nullopt;
+    if (compression != kRgb) return std::nullopt;
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
         bitsPerPixel != 32)
         return std::nullopt;
@@ -126,28 +131,6 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     return layout;
 }
 
-uint32_t Bgr(const uint8_t* p) {
-    return (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[1]) << 8) | p[0];
-}
-
-// The colour of pixel x of a colour row, 0x00RRGGBB, or for 32 bits 0xAARRGGBB as stored.
-uint32_t ColourAt(const Layout& layout, const uint8_t* row, int x) {
-    switch (layout.bitsPerPixel) {
-        case 32:
-            return Bgr(row + 4 * x) | (static_cast<uint32_t>(row[4 * x + 3]) << 24);
-        case 24:
-            return Bgr(row + 3 * x);
-        default: {
-            const int bits = layout.bitsPerPixel;
-            const int perByte = 8 / bits;
-            const int shift = 8 - bits * (x % perByte + 1);
-            const uint32_t index = (row[x / perByte] >> shift) & ((1u << bits) - 1);
-            // An index past a short table has no colour of its own; black is the least surprise.
-            return index < layout.paletteSize ? Bgr(layout.palette + 4 * index) : 0;
-        }
-    }
-}
-
 bool MaskAt(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
 
 DecodedCursor Decode(const Layout& layout) {
@@ -173,20 +156,19 @@ DecodedCursor Decode(const Layout& layout) {
         }
     }
 
+    // An index past a short table has no colour of its own; black is the least surprise.
+    const Palette palette = ReadPalette(layout.palette, layout.paletteSize, 4);
     for (int y = 0; y < layout.height; ++y) {
         const uint64_t fileRow = static_cast<uint64_t>(layout.height - 1 - y);
         const uint8_t* colourRow = layout.colourRows + layout.colourStride * fileRow;
         const uint8_t* maskRow = layout.maskRows + layout.maskStride * fileRow;
         uint32_t* out = picture.pixels.data() + static_cast<std::size_t>(y) * layout.width;
+        DecodeRow(layout.bitsPerPixel, colourRow, out, layout.width, palette);  // opaque
         for (int x = 0; x < layout.width; ++x) {
-            const uint32_t colour = ColourAt(layout, colourRow, x);
-            if (useAlpha) {
-                out[x] = colour;
-            } else if (!MaskAt(maskRow, x)) {
-                out[x] = 0xFF000000u | (colour & 0xFFFFFFu);
-            } else {
-                out[x] = (colour & 0xFFFFFFu) == 0 ? 0u : 0xFF000000u;
-            }
+            if (useAlpha)
+                out[x] = (out[x] & 0xFFFFFFu) | (static_cast<uint32_t>(colourRow[4 * x + 3]) << 24);
+            else if (MaskAt(maskRow, x))
+                out[x] = (out[x] & 0xFFFFFFu) == 0 ? 0u : 0xFF000000u;
         }
     }
     return cursor;
@@ -196,16 +178,6 @@ bool Better(const Layout& candidate, const Layout& best) {
     const auto distance = [](const Layout& l) { return std::abs(l.width - 32) + std::abs(l.height - 32); };
     if (distance(candidate) != distance(best)) return distance(candidate) < distance(best);
     return candidate.bitsPerPixel > best.bitsPerPixel;
-}
-
-void Put16(std::vector<uint8_t>& out, uint32_t value) {
-    out.push_back(static_cast<uint8_t>(value));
-    out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void Put32(std::vector<uint8_t>& out, uint32_t value) {
-    Put16(out, value & 0xFFFFu);
-    Put16(out, value >> 16);
 }
 
 }  // namespace
@@ -244,44 +216,34 @@ std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
         return static_cast<uint32_t>(std::clamp(value, 0, side - 1));
     };
 
-    std::vector<uint8_t> out;
-    out.reserve(offset + length);
-    Put16(out, 0);
-    Put16(out, kTypeCursor);
-    Put16(out, 1);
+    std::vector<uint8_t> out(offset + length, 0);
+    uint8_t* const directory = out.data();
+    Put16(directory + 2, kTypeCursor);
+    Put16(directory + 4, 1);
 
-    out.push_back(static_cast<uint8_t>(width == kMaxSide ? 0 : width));
-    out.push_back(static_cast<uint8_t>(height == kMaxSide ? 0 : height));
-    out.push_back(0);  // no colour table
-    out.push_back(0);
-    Put16(out, clampHotspot(cursor.hotspotX, width));
-    Put16(out, clampHotspot(cursor.hotspotY, height));
-    Put32(out, length);
-    Put32(out, offset);
+    uint8_t* const entry = directory + kDirectorySize;
+    entry[kEntryWidth] = static_cast<uint8_t>(width == kMaxSide ? 0 : width);
+    entry[kEntryHeight] = static_cast<uint8_t>(height == kMaxSide ? 0 : height);
+    // no colour table: the bytes at 2 and 3 stay 0
+    Put16(entry + kEntryHotspotX, static_cast<uint16_t>(clampHotspot(cursor.hotspotX, width)));
+    Put16(entry + kEntryHotspotY, static_cast<uint16_t>(clampHotspot(cursor.hotspotY, height)));
+    Put32(entry + kEntryLength, length);
+    Put32(entry + kEntryOffset, offset);
 
-    Put32(out, static_cast<uint32_t>(kInfoHeaderSize));
-    Put32(out, static_cast<uint32_t>(width));
-    Put32(out, static_cast<uint32_t>(2 * height));
-    Put16(out, 1);   // planes
-    Put16(out, 32);  // bits per pixel
-    Put32(out, kCompressionRgb);
-    Put32(out, imageSize);
-    Put32(out, 0);  // pixels per metre, x and y
-    Put32(out, 0);
-    Put32(out, 0);  // colours used and important
-    Put32(out, 0);
+    uint8_t* const image = directory + offset;
+    PutInfoHeader(image, width, 2 * height, 32, imageSize, 0);
 
-    for (int y = height - 1; y >= 0; --y) {
+    uint8_t* colour = image + kInfoHeaderSize;
+    for (int y = height - 1; y >= 0; --y, colour += colourStride) {
         const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) Put32(out, row[x]);  // little-endian 0xAARRGGBB is B, G, R, A
+        for (int x = 0; x < width; ++x) Put32(colour + 4 * x, row[x]);  // little-endian 0xAARRGGBB is B, G, R, A
     }
     // The mask serves programs that ignore alpha: mostly see-through pixels are left out.
-    for (int y = height - 1; y >= 0; --y) {
+    uint8_t* mask = colour;
+    for (int y = height - 1; y >= 0; --y, mask += maskStride) {
         const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
-        std::vector<uint8_t> bits(maskStride, 0);
         for (int x = 0; x < width; ++x)
-            if ((row[x] >> 24) < 128) bits[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
-        out.insert(out.end(), bits.begin(), bits.end());
+            if ((row[x] >> 24) < 128) mask[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
     }
     return out;
 }

@@ -27,6 +27,8 @@
 #include <utility>
 
 #include "AppFixture.h"
+#include "BmpFiles.h"
+#include "LittleEndian.h"
 #include "Sanitizers.h"
 #include "codec/Bmp.h"
 
@@ -66,24 +68,13 @@ inline std::set<std::string> Entries(const std::string& folder)
     return names;
 }
 
-inline uint32_t Get32(const Bytes& b, size_t at)
-{
-    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-inline void Put32(Bytes& b, size_t at, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // No pixel of it is white, so the window shows every one of them over the staves.
 inline TColor Pattern(int x, int y) { return static_cast<TColor>((x * 7 & 0xFF) | (y * 5 & 0xFF) << 8 | 0x800000); }
 
 inline Bytes PatternBmp(int width, int height)
 {
     std::vector<uint32_t> row(static_cast<size_t>(width));
-    return codec::EncodeBmp(width, height, 24, [&](int y) {
+    return BmpFile(width, height, 24, [&](int y) {
         for (int x = 0; x < width; ++x)
             row[x] = ColorToPixel(Pattern(x, y));
         return row.data();
@@ -101,10 +92,8 @@ inline Bytes HeaderOnly(int32_t width, int32_t height, uint16_t planes = 1, uint
     Put32(b, 14, 40);
     Put32(b, 18, static_cast<uint32_t>(width));
     Put32(b, 22, static_cast<uint32_t>(height));
-    b[26] = static_cast<uint8_t>(planes);
-    b[27] = static_cast<uint8_t>(planes >> 8);
-    b[28] = static_cast<uint8_t>(bits);
-    b[29] = static_cast<uint8_t>(bits >> 8);
+    Put16(b, 26, planes);
+    Put16(b, 28, bits);
     return b;
 }
 
@@ -265,33 +254,6 @@ protected:
     }
 
     QTemporaryDir FDir;
-};
-
-// What Open and Save must leave as it was when they refuse.
-struct BoardState {
-    BoardState()
-        : Sheet(CopyOfSheet()), HistorySize(History.size()), Index(HistoryIndex),
-          Undo(Form1->SpeedButton12->Enabled()), Redo(Form1->SpeedButton14->Enabled()),
-          Bitmaps(TBitmap::LiveCount()), Descriptors(OpenDescriptors())
-    {
-    }
-    void ExpectUnchanged() const
-    {
-        EXPECT_TRUE(SamePicture(SheetBitmap, Sheet.get())) << "the sheet changed";
-        EXPECT_EQ(History.size(), HistorySize);
-        EXPECT_EQ(HistoryIndex, Index);
-        EXPECT_EQ(Form1->SpeedButton12->Enabled(), Undo);
-        EXPECT_EQ(Form1->SpeedButton14->Enabled(), Redo);
-        EXPECT_EQ(TBitmap::LiveCount(), Bitmaps) << "a picture was left behind";
-        EXPECT_EQ(OpenDescriptors(), Descriptors) << "a file was left open";
-    }
-    std::unique_ptr<TBitmap> Sheet;
-    size_t HistorySize;
-    int32_t Index;
-    bool Undo;
-    bool Redo;
-    int Bitmaps;
-    int Descriptors;
 };
 
 // What a case needs of the machine, or it is skipped.

@@ -469,14 +469,13 @@ TEST_F(FilesTest, ManySavesLeaveNoPictureAndNoFileOpen)
 {
     Stroke({{100, 200}, {300, 200}});
     Save(Path("first.bmp"));  // whatever Qt opens once for good is open before counting
-    const int bitmaps = TBitmap::LiveCount(), descriptors = OpenDescriptors();
+    const BoardState before;
 
     for (int i = 0; i < 20; ++i)
         Save(Path("page" + std::to_string(i % 3) + ".bmp"));
 
     EXPECT_TRUE(ui.Errors.empty());
-    EXPECT_EQ(TBitmap::LiveCount(), bitmaps);
-    EXPECT_EQ(OpenDescriptors(), descriptors);
+    before.ExpectUnchanged();
     EXPECT_EQ(Entries(Folder()).size(), 4u);
     for (const char* name : {"first.bmp", "page0.bmp", "page1.bmp", "page2.bmp"})
         ExpectSaved(Path(name));

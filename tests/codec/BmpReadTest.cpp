@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LittleEndian.h"
 #include "codec/Bmp.h"
 
 namespace {
@@ -16,15 +17,6 @@ using codec::BmpError;
 using codec::DecodeBmp;
 using Bytes = std::vector<uint8_t>;
 using Pixels = std::vector<uint32_t>;
-
-void Put(Bytes& b, std::size_t at, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-void Append32(Bytes& b, uint32_t v) {
-    b.resize(b.size() + 4);
-    Put(b, b.size() - 4, v, 4);
-}
 
 // What goes into one test file. The information header is written in full and then cut
 // to headerSize bytes, so short OS/2 headers leave their later fields out.
@@ -46,25 +38,25 @@ struct FileLayout {
 Bytes Build(const FileLayout& s) {
     const bool core = s.headerSize == 12;
     Bytes info(std::max<std::size_t>(s.headerSize, 124));
-    Put(info, 0, s.headerSize, 4);
+    PutLe(info, 0, s.headerSize, 4);
     if (core) {
-        Put(info, 4, static_cast<uint32_t>(s.width), 2);
-        Put(info, 6, static_cast<uint32_t>(s.height), 2);
-        Put(info, 8, s.planes, 2);
-        Put(info, 10, s.bitCount, 2);
+        PutLe(info, 4, static_cast<uint32_t>(s.width), 2);
+        PutLe(info, 6, static_cast<uint32_t>(s.height), 2);
+        PutLe(info, 8, s.planes, 2);
+        PutLe(info, 10, s.bitCount, 2);
     } else {
-        Put(info, 4, static_cast<uint32_t>(s.width), 4);
-        Put(info, 8, static_cast<uint32_t>(s.height), 4);
-        Put(info, 12, s.planes, 2);
-        Put(info, 14, s.bitCount, 2);
-        Put(info, 16, s.compression, 4);
-        Put(info, 20, static_cast<uint32_t>(s.pixels.size()), 4);
-        Put(info, 32, s.colorsUsed, 4);
+        PutLe(info, 4, static_cast<uint32_t>(s.width), 4);
+        PutLe(info, 8, static_cast<uint32_t>(s.height), 4);
+        PutLe(info, 12, s.planes, 2);
+        PutLe(info, 14, s.bitCount, 2);
+        PutLe(info, 16, s.compression, 4);
+        PutLe(info, 20, static_cast<uint32_t>(s.pixels.size()), 4);
+        PutLe(info, 32, s.colorsUsed, 4);
     }
     const bool masksInside = s.headerSize >= 52;
     if (masksInside)
         for (std::size_t i = 0; i < s.masks.size(); ++i)
-            Put(info, 40 + 4 * i, s.masks[i], 4);
+            PutLe(info, 40 + 4 * i, s.masks[i], 4);
     info.resize(s.headerSize);
 
     Bytes f(14);
@@ -79,9 +71,9 @@ Bytes Build(const FileLayout& s) {
         f.insert(f.end(), entry, entry + (core ? 3 : 4));
     }
     f.insert(f.end(), s.gap, 0xEE);
-    Put(f, 10, s.offBits.value_or(static_cast<uint32_t>(f.size())), 4);
+    PutLe(f, 10, s.offBits.value_or(static_cast<uint32_t>(f.size())), 4);
     f.insert(f.end(), s.pixels.begin(), s.pixels.end());
-    Put(f, 2, static_cast<uint32_t>(f.size()), 4);
+    PutLe(f, 2, static_cast<uint32_t>(f.size()), 4);
     return f;
 }
 

@@ -7,17 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "BmpFiles.h"
+#include "LittleEndian.h"
 #include "codec/Bmp.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-uint32_t Le(const Bytes& b, std::size_t at, int bytes = 4) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + i];
-    return v;
-}
 
 // A picture whose every pixel differs, with alpha that the file must drop.
 struct Source {
@@ -29,7 +25,7 @@ struct Source {
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
     Bytes Encode(int bits) const {
-        return codec::EncodeBmp(width, height, bits,
+        return BmpFile(width, height, bits,
                                 [this](int y) { return pixels.data() + y * width; });
     }
 };
@@ -43,20 +39,20 @@ TEST_P(BmpWriteDepth, HeaderFields) {
     ASSERT_EQ(f.size(), 54u + 2 * stride);
     EXPECT_EQ(f[0], 'B');
     EXPECT_EQ(f[1], 'M');
-    EXPECT_EQ(Le(f, 2), f.size());
-    EXPECT_EQ(Le(f, 6), 0u);  // reserved
-    EXPECT_EQ(Le(f, 10), 54u);
-    EXPECT_EQ(Le(f, 14), 40u);
-    EXPECT_EQ(Le(f, 18), 5u);
-    EXPECT_EQ(Le(f, 22), 2u);  // positive: bottom-up
-    EXPECT_EQ(Le(f, 26, 2), 1u);
-    EXPECT_EQ(Le(f, 28, 2), static_cast<uint32_t>(bits));
-    EXPECT_EQ(Le(f, 30), 0u);  // BI_RGB
-    EXPECT_EQ(Le(f, 34), 2 * stride);
-    EXPECT_EQ(Le(f, 38), 3780u);
-    EXPECT_EQ(Le(f, 42), 3780u);
-    EXPECT_EQ(Le(f, 46), 0u);
-    EXPECT_EQ(Le(f, 50), 0u);
+    EXPECT_EQ(Get32(f, 2), f.size());
+    EXPECT_EQ(Get32(f, 6), 0u);  // reserved
+    EXPECT_EQ(Get32(f, 10), 54u);
+    EXPECT_EQ(Get32(f, 14), 40u);
+    EXPECT_EQ(Get32(f, 18), 5u);
+    EXPECT_EQ(Get32(f, 22), 2u);  // positive: bottom-up
+    EXPECT_EQ(Get16(f, 26), 1u);
+    EXPECT_EQ(Get16(f, 28), static_cast<uint32_t>(bits));
+    EXPECT_EQ(Get32(f, 30), 0u);  // BI_RGB
+    EXPECT_EQ(Get32(f, 34), 2 * stride);
+    EXPECT_EQ(Get32(f, 38), 3780u);
+    EXPECT_EQ(Get32(f, 42), 3780u);
+    EXPECT_EQ(Get32(f, 46), 0u);
+    EXPECT_EQ(Get32(f, 50), 0u);
 }
 
 // Rows are bottom-up, pixels B, G, R (and a 0 at 32 bits), padding zero.
@@ -74,7 +70,7 @@ TEST_P(BmpWriteDepth, RowLayoutAndPaddingForWidths1To4) {
             for (int x = 0; x < width; ++x) {
                 const uint32_t p = src.At(x, y);
                 const std::size_t at = row + x * bytesPerPixel;
-                EXPECT_EQ(Le(f, at, 3), p & 0xFFFFFF);
+                EXPECT_EQ(GetLe(f, at, 3), p & 0xFFFFFF);
                 if (bits == 32) {
                     EXPECT_EQ(f[at + 3], 0);
                 }
@@ -112,13 +108,13 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
 
 TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
     for (auto [w, h] : {std::pair{0, 0}, {0, 5}, {5, 0}}) {
-        const Bytes f = codec::EncodeBmp(w, h, GetParam(), [](int) -> const uint32_t* {
+        const Bytes f = BmpFile(w, h, GetParam(), [](int) -> const uint32_t* {
             ADD_FAILURE() << "no row to ask for";
             return nullptr;
         });
         ASSERT_EQ(f.size(), 54u);
-        EXPECT_EQ(Le(f, 2), 54u);
-        EXPECT_EQ(Le(f, 34), 0u);
+        EXPECT_EQ(Get32(f, 2), 54u);
+        EXPECT_EQ(Get32(f, 34), 0u);
         const auto back = codec::DecodeBmp(f.data(), f.size());
         EXPECT_EQ(back.error, codec::BmpError::None);
         EXPECT_EQ(back.picture.width, w);
@@ -130,15 +126,28 @@ TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
 INSTANTIATE_TEST_SUITE_P(Depths, BmpWriteDepth, testing::Values(24, 32),
                          [](const auto& info) { return "Bits" + std::to_string(info.param); });
 
-TEST(BmpWrite, RefusesWhatNoFileCanHold) {
+TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte) {
     const uint32_t px = 0;
     const codec::BmpRowSource row = [&](int) { return &px; };
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 16, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 8, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(-1, 1, 24, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, -1, 24, row).empty());
-    EXPECT_TRUE(codec::EncodeBmp(1, 1, 24, nullptr).empty());
-    EXPECT_TRUE(codec::EncodeBmp(40000, 40000, 32, row).empty());  // over 4 GiB
+    const struct {
+        const char* what;
+        int width, height, bits;
+        codec::BmpRowSource rows;
+    } cases[] = {
+        {"16 bits", 1, 1, 16, row},
+        {"8 bits", 1, 1, 8, row},
+        {"negative width", -1, 1, 24, row},
+        {"negative height", 1, -1, 24, row},
+        {"no row source", 1, 1, 24, nullptr},
+        {"over 4 GiB", 40000, 40000, 32, row},
+    };
+    for (const auto& c : cases) {
+        bool wrote = false;
+        const auto sink = [&](const uint8_t*, std::size_t) { return wrote = true; };
+        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink), codec::BmpWriteResult::Unwritable)
+            << c.what;
+        EXPECT_FALSE(wrote) << c.what;
+    }
 }
 
 TEST(BmpWrite, AFailingSinkStopsTheWriting) {

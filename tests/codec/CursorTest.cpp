@@ -1,5 +1,7 @@
 #include "codec/Cursor.h"
 
+#include "LittleEndian.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -34,34 +36,17 @@ struct TestImage {
     int hotY = 0;
 };
 
-void Put16(Bytes& b, uint32_t v) {
-    b.push_back(static_cast<uint8_t>(v));
-    b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, uint32_t v) {
-    Put16(b, v & 0xFFFF);
-    Put16(b, v >> 16);
-}
-void Poke16(Bytes& b, std::size_t at, uint32_t v) {
-    b.at(at) = static_cast<uint8_t>(v);
-    b.at(at + 1) = static_cast<uint8_t>(v >> 8);
-}
-void Poke32(Bytes& b, std::size_t at, uint32_t v) {
-    Poke16(b, at, v & 0xFFFF);
-    Poke16(b, at + 2, v >> 16);
-}
-
 Bytes ImageBytes(const TestImage& im) {
     Bytes b;
     const uint32_t full = im.bits <= 8 ? 1u << im.bits : 0;
     const uint32_t used = im.palette.size() == full ? 0 : static_cast<uint32_t>(im.palette.size());
-    Put32(b, 40);
-    Put32(b, static_cast<uint32_t>(im.width));
-    Put32(b, static_cast<uint32_t>(2 * im.height));
-    Put16(b, 1);
-    Put16(b, static_cast<uint32_t>(im.bits));
-    for (uint32_t v : {0u, 0u, 0u, 0u, used, 0u}) Put32(b, v);
-    for (uint32_t c : im.palette) Put32(b, c & 0xFFFFFF);  // B, G, R, 0
+    Append32(b, 40);
+    Append32(b, static_cast<uint32_t>(im.width));
+    Append32(b, static_cast<uint32_t>(2 * im.height));
+    Append16(b, 1);
+    Append16(b, static_cast<uint32_t>(im.bits));
+    for (uint32_t v : {0u, 0u, 0u, 0u, used, 0u}) Append32(b, v);
+    for (uint32_t c : im.palette) Append32(b, c & 0xFFFFFF);  // B, G, R, 0
 
     const auto pad = [&b](std::size_t from) {
         while ((b.size() - from) % 4) b.push_back(0);
@@ -73,9 +58,9 @@ Bytes ImageBytes(const TestImage& im) {
         for (int x = 0; x < im.width; ++x) {
             const uint32_t v = im.values.at(static_cast<std::size_t>(y * im.width + x));
             if (im.bits == 32) {
-                Put32(b, v);
+                Append32(b, v);
             } else if (im.bits == 24) {
-                Put16(b, v & 0xFFFF);
+                Append16(b, v & 0xFFFF);
                 b.push_back(static_cast<uint8_t>(v >> 16));
             } else {
                 acc = (acc << im.bits) | v;
@@ -102,9 +87,9 @@ Bytes ImageBytes(const TestImage& im) {
 
 Bytes BuildCursor(const std::vector<TestImage>& images) {
     Bytes b;
-    Put16(b, 0);
-    Put16(b, 2);
-    Put16(b, static_cast<uint32_t>(images.size()));
+    Append16(b, 0);
+    Append16(b, 2);
+    Append16(b, static_cast<uint32_t>(images.size()));
     std::vector<Bytes> bodies;
     uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
     for (const TestImage& im : images) {
@@ -113,10 +98,10 @@ Bytes BuildCursor(const std::vector<TestImage>& images) {
         b.push_back(static_cast<uint8_t>(im.height & 0xFF));
         b.push_back(0);
         b.push_back(0);
-        Put16(b, static_cast<uint32_t>(im.hotX));
-        Put16(b, static_cast<uint32_t>(im.hotY));
-        Put32(b, static_cast<uint32_t>(bodies.back().size()));
-        Put32(b, offset);
+        Append16(b, static_cast<uint32_t>(im.hotX));
+        Append16(b, static_cast<uint32_t>(im.hotY));
+        Append32(b, static_cast<uint32_t>(bodies.back().size()));
+        Append32(b, offset);
         offset += static_cast<uint32_t>(bodies.back().size());
     }
     for (const Bytes& body : bodies) b.insert(b.end(), body.begin(), body.end());
@@ -210,6 +195,17 @@ TEST(DecodeCursor, ReadsEveryDepth) {
           2, 0},
          {B, W, T,
           O, K, K}},
+        {"24 bit, a row wide enough for the vector decoders",
+         [] {
+             TestImage im{21, 1, 24, {}, {}, {}, 20, 0};
+             for (uint32_t x = 0; x < 21; ++x) im.values.push_back(0x030507u * (x + 1) + 0x102030u);
+             return im;
+         }(),
+         [] {
+             std::vector<uint32_t> want;
+             for (uint32_t x = 0; x < 21; ++x) want.push_back(0xFF000000u | (0x030507u * (x + 1) + 0x102030u));
+             return want;
+         }()},
         {"24 bit after a colour table it does not use",
          {2, 1, 24, {0x111111, 0x222222},
           {0xF06030, 0x3060F0},
@@ -256,7 +252,7 @@ TEST(DecodeCursor, ReadsEveryDepth) {
 TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
     TestImage twoBits = Plain(32, 8, 3);
     Bytes withBadDepth = BuildCursor({twoBits, Plain(16, 8, 7)});
-    Poke16(withBadDepth, 6 + 2 * 16 + 14, 2);
+    Put16(withBadDepth, 6 + 2 * 16 + 14, 2);
 
     const struct {
         std::string name;
@@ -291,17 +287,17 @@ struct RawEntry {
 
 Bytes BuildRaw(const std::vector<RawEntry>& entries) {
     Bytes b;
-    for (uint32_t v : {0u, 2u, static_cast<uint32_t>(entries.size())}) Put16(b, v);
+    for (uint32_t v : {0u, 2u, static_cast<uint32_t>(entries.size())}) Append16(b, v);
     uint32_t offset = static_cast<uint32_t>(6 + 16 * entries.size());
     for (const RawEntry& e : entries) {
         b.push_back(static_cast<uint8_t>(e.size & 0xFF));
         b.push_back(static_cast<uint8_t>(e.size & 0xFF));
         b.push_back(0);
         b.push_back(0);
-        Put16(b, static_cast<uint32_t>(e.hotX));
-        Put16(b, static_cast<uint32_t>(e.hotY));
-        Put32(b, static_cast<uint32_t>(e.body.size()));
-        Put32(b, offset);
+        Append16(b, static_cast<uint32_t>(e.hotX));
+        Append16(b, static_cast<uint32_t>(e.hotY));
+        Append32(b, static_cast<uint32_t>(e.body.size()));
+        Append32(b, offset);
         offset += static_cast<uint32_t>(e.body.size());
     }
     for (const RawEntry& e : entries) b.insert(b.end(), e.body.begin(), e.body.end());
@@ -384,8 +380,8 @@ TEST(DecodeCursor, RefusesBadFiles) {
 
     using Spoil = std::function<void(Bytes&)>;
     const auto cut = [](std::size_t n) { return Spoil([n](Bytes& b) { b.resize(n); }); };
-    const auto set16 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Poke16(b, at, v); }); };
-    const auto set32 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Poke32(b, at, v); }); };
+    const auto set16 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Put16(b, at, v); }); };
+    const auto set32 = [](std::size_t at, uint32_t v) { return Spoil([=](Bytes& b) { Put32(b, at, v); }); };
     const struct {
         std::string name;
         Spoil spoil;
@@ -406,8 +402,8 @@ TEST(DecodeCursor, RefusesBadFiles) {
         {"offset past the end", set32(kEntry + 12, kEnd + 1)},
         {"offset at the end", set32(kEntry + 12, kEnd)},
         {"offset near 2^32 wrapping with the length", [](Bytes& b) {
-             Poke32(b, kEntry + 12, 0xFFFFFFF0);
-             Poke32(b, kEntry + 8, 0x20);
+             Put32(b, kEntry + 12, 0xFFFFFFF0);
+             Put32(b, kEntry + 8, 0x20);
          }},
         {"length 2^32 - 1", set32(kEntry + 8, 0xFFFFFFFF)},
         {"length one short of the mask", set32(kEntry + 8, kEnd - kHeader - 1)},
@@ -417,8 +413,8 @@ TEST(DecodeCursor, RefusesBadFiles) {
         {"header height not twice", set32(kHeader + 8, 2)},
         {"header height negative", set32(kHeader + 8, static_cast<uint32_t>(-4))},
         {"header width unlike the entry", set32(kHeader + 4, 5)},
-        {"header width 0", [](Bytes& b) { b[kEntry] = 0; Poke32(b, kHeader + 4, 0); }},
-        {"header width 257", [](Bytes& b) { b[kEntry] = 0; Poke32(b, kHeader + 4, 257); }},
+        {"header width 0", [](Bytes& b) { b[kEntry] = 0; Put32(b, kHeader + 4, 0); }},
+        {"header width 257", [](Bytes& b) { b[kEntry] = 0; Put32(b, kHeader + 4, 257); }},
         {"entry width 0 means 256, header says 4", [](Bytes& b) { b[kEntry] = 0; }},
         {"bit count 0", set16(kHeader + 14, 0)},
         {"bit count 2", set16(kHeader + 14, 2)},
@@ -438,8 +434,8 @@ TEST(DecodeCursor, RefusesBadFiles) {
 
 TEST(DecodeCursor, RefusesAFileWhoseEveryEntryIsBad) {
     Bytes file = BuildCursor({Plain(32, 8, 0), Plain(16, 4, 0)});
-    Poke16(file, 6 + 2 * 16 + 14, 2);                              // first entry: 2 bits
-    Poke32(file, 6 + 16 + 12, static_cast<uint32_t>(file.size()));  // second entry: offset at the end
+    Put16(file, 6 + 2 * 16 + 14, 2);                              // first entry: 2 bits
+    Put32(file, 6 + 16 + 12, static_cast<uint32_t>(file.size()));  // second entry: offset at the end
     EXPECT_FALSE(Decode(file));
 }
 
