@@ -221,7 +221,9 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
         else
             Zigzag(stroke, kMarkBand, kMarkBand);
         ASSERT_TRUE(XSession::WaitUntil(5, [&] { return ErrorBoxOrEnd() || Shows(stroke); })) << "stroke " << stroke;
-        if (XSession::WaitUntil(0.3, [&] { return ErrorBoxOrEnd(); }))
+        // Its release takes the snapshot, and shows the box if that fails.
+        x.Settle();
+        if (ErrorBoxOrEnd())
             failed = stroke;
         ASSERT_TRUE(x.ProgramRunning()) << "stroke " << stroke;
     }
@@ -253,7 +255,8 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
     x.Xdotool("mousemove 600 " + std::to_string(row) + " mousedown 1 sleep 0.05 mousemove 680 " + std::to_string(row) +
               " sleep 0.05 mouseup 1");
     EXPECT_TRUE(XSession::WaitUntil(3, [&] { return At(x.Screenshot(), 640, row) == kBlack; }));
-    if (XSession::WaitUntil(0.5, [&] { return ErrorBoxOrEnd(); }) && x.ProgramRunning()) {
+    x.Settle();
+    if (ErrorBoxOrEnd() && x.ProgramRunning()) {
         x.Key("Return");
         ASSERT_TRUE(Gone("Linarka", 1));
     }

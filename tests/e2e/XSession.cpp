@@ -231,6 +231,45 @@ void XSession::SendDeleteWindow(unsigned long window)
     XFlush(d);
 }
 
+bool XSession::Settle(double seconds)
+{
+    const unsigned long window = MainWindow();
+    if (window == 0)
+        return false;
+    // A connection of its own, so that the root window's traffic does not pile up in ours.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, StructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), ping = XInternAtom(d, "_NET_WM_PING", False);
+    static long token = 0;
+    bool answered = true;
+    for (int round = 0; round < 2 && answered; ++round) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = ++token;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(d, window, False, NoEventMask, &event);
+        XFlush(d);
+        // The answer comes back to the root window with the same contents.
+        answered = WaitUntil(seconds, [&] {
+            XEvent reply;
+            while (XCheckTypedEvent(d, ClientMessage, &reply))
+                if (reply.xclient.window == root && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == token)
+                    return true;
+            return false;
+        });
+    }
+    XCloseDisplay(d);
+    return answered;
+}
+
 // --- The window system around the program.
 
 namespace {

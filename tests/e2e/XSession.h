@@ -37,6 +37,11 @@ public:
     unsigned long MainWindow();
     // Asks the window to close, as a window manager's close button does.
     void SendDeleteWindow(unsigned long window);
+    // Waits until the program has handled all the input given to it so far, and has shown
+    // any box that input opens: true once it has answered two pings in turn, the second sent
+    // after the first answer (the program takes a whole batch of events before it handles
+    // any of them, so the first answer may come before the input that preceded the ping).
+    bool Settle(double seconds = 5);
 
     QImage Screenshot();
     void SaveScreenshot(const QImage& image, const std::string& name);
