@@ -6,6 +6,7 @@
 
 #include "codec/Picture.h"
 #include "vcl/SysUtils.h"
+#include "vcl/TileStore.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ void TBitmap::MakeLive()
         std::fill(FLive.begin(), FLive.end(), kWhite);
     FIsLive = true;
 }
+
+PixelPlane TBitmap::Plane() { return {FLive.data(), FWidth, FHeight}; }
 
 std::shared_ptr<const TileMap> TBitmap::Freeze()
 {

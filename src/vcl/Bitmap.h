@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "vcl/Canvas.h"
-#include "vcl/TileStore.h"
 
 namespace codec {
 struct Picture;
 }
+// How the frozen pixels are kept is the business of Bitmap.cpp alone.
+struct TileMap;
+struct PixelPlane;
 
 // Leaves the elements that a vector adds uninitialised: pixels that are written whole right
 // after (a thawed plane, a decoded file) are not cleared first for nothing.
@@ -89,7 +91,7 @@ private:
     void AssignOpaquePixels(PixelBuffer&& pixels, int width, int height);
     std::shared_ptr<const TileMap> Freeze();
     void MarkChanged(const TRect& rect);
-    PixelPlane Plane() { return {FLive.data(), FWidth, FHeight}; }
+    PixelPlane Plane();
 
     int FWidth = 0;
     int FHeight = 0;

@@ -416,7 +416,7 @@ protected:
                 ~Disarm() { FailAllocation(0); }
             } disarm;
             if (FailAt > 0)
-                FailAllocation(FailAt, MinSize);
+                FailAllocation(FailAt);
             release(sender, button, shift, x, y);
         };
     }
@@ -433,8 +433,38 @@ protected:
         for (size_t i = 0; i < History.size(); ++i)
             EXPECT_TRUE(SamePicture(History[i], expected[i].get())) << "entry " << i;
     }
+    // Fails the release's allocations one after another (the first, then the second, and so
+    // on), with a move before each release, until a release gets through. Each failure must
+    // leave the history as expected at that index, Redo as it was, no picture nobody holds,
+    // and the stroke going on.
+    void ReleaseUntilItGetsThrough(int x, int y, const std::vector<std::unique_ptr<TBitmap>>& expected, int index)
+    {
+        const int live = TBitmap::LiveCount();
+        const bool redo = Form1->SpeedButton14->Enabled();
+        for (FailAt = 1;; ++FailAt) {
+            SCOPED_TRACE("allocation " + std::to_string(FailAt));
+            const int before = FailedAllocations();
+            ui.Errors.clear();
+            Move(x, y + static_cast<int>(FailAt % 200));
+            Release(x, y);
+            if (FailedAllocations() == before) {
+                EXPECT_TRUE(ui.Errors.empty());
+                break;
+            }
+            ++Failures;
+            ASSERT_EQ(ui.Errors, std::vector<std::string>{"Out of memory."});
+            EXPECT_EQ(ui.ErrorCaptions.back(), "Linarka");
+            ExpectConsistent(expected);
+            EXPECT_EQ(HistoryIndex, index);
+            EXPECT_EQ(Form1->SpeedButton14->Enabled(), redo);
+            EXPECT_EQ(TBitmap::LiveCount(), live);
+            EXPECT_TRUE(Drawing);
+            ASSERT_LT(FailAt, 1000);
+        }
+        FailAt = 0;
+    }
     long FailAt = 0;
-    std::size_t MinSize = 0;
+    int Failures = 0;
 };
 
 TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
@@ -445,29 +475,8 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     Move(300, 300);
     // A snapshot that failed half way must not stay behind as a picture nobody holds.
     const int live = TBitmap::LiveCount();
-    // Every allocation of the snapshot in turn, until one release gets through.
-    int failed = 0;
-    for (FailAt = 1;; ++FailAt) {
-        SCOPED_TRACE("allocation " + std::to_string(FailAt));
-        const int before = FailedAllocations();
-        ui.Errors.clear();
-        Move(300, 300 + static_cast<int>(FailAt % 200));
-        Release(300, 300);
-        if (FailedAllocations() == before) {
-            EXPECT_TRUE(ui.Errors.empty());
-            break;
-        }
-        ++failed;
-        ASSERT_EQ(ui.Errors, std::vector<std::string>{"Out of memory."});
-        EXPECT_EQ(ui.ErrorCaptions.back(), "Linarka");
-        ExpectConsistent(expected);
-        EXPECT_EQ(HistoryIndex, 0);
-        EXPECT_EQ(TBitmap::LiveCount(), live);
-        // The stroke goes on until a release gets through.
-        EXPECT_TRUE(Drawing);
-        ASSERT_LT(FailAt, 1000);
-    }
-    EXPECT_GE(failed, 5);
+    ReleaseUntilItGetsThrough(300, 300, expected, 0);
+    EXPECT_GE(Failures, 5);
     EXPECT_EQ(TBitmap::LiveCount(), live + 1);
     expected.push_back(CopyOfSheet());
     ExpectConsistent(expected);
@@ -475,7 +484,6 @@ TEST_F(OutOfMemoryTest, FailedSnapshotLeavesTheHistoryAsItWas)
     EXPECT_FALSE(Drawing);
 
     // Later strokes, an Undo and a Redo work as ever.
-    FailAt = 0;
     Stroke({{100, 500}, {300, 500}});
     expected.push_back(CopyOfSheet());
     ExpectConsistent(expected);
@@ -497,20 +505,14 @@ TEST_F(OutOfMemoryTest, FailedSnapshotAfterUndoKeepsTheIndex)
     expected.push_back(CopyOfSheet());
     Click(Form1->SpeedButton12);
     ASSERT_EQ(HistoryIndex, 1);
+    ASSERT_TRUE(Form1->SpeedButton14->Enabled());
 
-    // A tile of the sheet that the new stroke changed.
-    MinSize = sizeof(Tile);
-    FailAt = 1;
     const int live = TBitmap::LiveCount();
-    Stroke({{100, 600}, {300, 600}});
-    ASSERT_EQ(ui.Errors, std::vector<std::string>{"Out of memory."});
-    EXPECT_EQ(TBitmap::LiveCount(), live);
-    ExpectConsistent(expected);
-    EXPECT_EQ(HistoryIndex, 1);
-    EXPECT_TRUE(Form1->SpeedButton14->Enabled());
-
-    FailAt = 0;
-    Release(300, 600);
+    Press(100, 600);
+    Move(300, 600);
+    ReleaseUntilItGetsThrough(300, 600, expected, 1);
+    EXPECT_GE(Failures, 5);
+    EXPECT_EQ(TBitmap::LiveCount(), live + 1);
     EXPECT_EQ(History.size(), 4u);
     EXPECT_EQ(HistoryIndex, 3);
     EXPECT_EQ(History[3]->Pixel(200, 600), clBlack);

@@ -1,6 +1,5 @@
 // The boxes and file dialogs of the real program as the window system sees them.
 #include <QImage>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -23,36 +22,20 @@ const QPoint kOpen = Button(33), kSave = Button(66), kUndo = Button(107), kRedo 
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
-template <class Condition>
-bool WaitFor(Condition condition, double seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        XSession::Pause(0.05);
-    }
-    return condition();
-}
-
 class Dialogs : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
         ASSERT_TRUE(x.StartProgram()) << "the window did not appear";
-        XSession::Pause(1.0);
+        ASSERT_TRUE(x.WaitForPixel(640, 101, kBlack, 5)) << "the board was not drawn";
     }
-    // The one window of that name beside the main window (the error box shares its title).
-    unsigned long NewestWindow(const std::string& name, int count)
-    {
-        if (!WaitFor([&] { return x.WindowsNamed(name).size() >= count; }, 5))
-            return 0;
-        return x.WindowsNamed(name).back();
-    }
+    // The one window of that name beside the main window (the error box shares its title),
+    // once it has the keyboard.
+    unsigned long NewestWindow(const std::string& name, int count) { return x.WaitForDialog(name, count, 5); }
     bool Gone(const std::string& name, int remaining)
     {
-        return WaitFor([&] { return x.WindowsNamed(name).size() <= remaining; }, 5);
+        return XSession::WaitUntil(5, [&] { return x.WindowsNamed(name).size() <= remaining; });
     }
     void ExpectTitle(unsigned long window, const std::string& title)
     {
@@ -80,17 +63,23 @@ TEST_F(Dialogs, TheConfirmationBoxIsCalledConfirmAndSitsInTheMiddleOfTheScreen)
         EXPECT_EQ(place, first) << "the box moved between openings";
 
         // The buttons are the lowest thing in the box: their row is as far from either side.
-        const QImage shot = x.Screenshot();
-        x.SaveScreenshot(shot, "confirm-" + std::to_string(opening));
-        const QRgb face = At(shot, place.left() + 3, place.bottom() - 3);
+        // Looked for until the box is drawn.
+        QImage shot;
         int lowest = -1, left = -1, right = -1;
-        for (int y = place.bottom() - 3; y > place.center().y() && lowest < 0; --y)
-            for (int px = place.left() + 3; px <= place.right() - 3; ++px)
-                if (At(shot, px, y) != face) {
-                    lowest = y;
-                    left = left < 0 ? px : left;
-                    right = px;
-                }
+        XSession::WaitUntil(3, [&] {
+            shot = x.Screenshot();
+            const QRgb face = At(shot, place.left() + 3, place.bottom() - 3);
+            lowest = left = right = -1;
+            for (int y = place.bottom() - 3; y > place.center().y() && lowest < 0; --y)
+                for (int px = place.left() + 3; px <= place.right() - 3; ++px)
+                    if (At(shot, px, y) != face) {
+                        lowest = y;
+                        left = left < 0 ? px : left;
+                        right = px;
+                    }
+            return lowest >= 0;
+        });
+        x.SaveScreenshot(shot, "confirm-" + std::to_string(opening));
         ASSERT_GE(lowest, 0) << "no buttons seen";
         EXPECT_LE(std::abs((left - place.left()) - (place.right() - right)), 2)
             << "buttons span " << left << ".." << right << " in " << place.left() << ".." << place.right();
@@ -111,7 +100,7 @@ protected:
         if (!x.StartWindowManager())
             GTEST_SKIP() << "no window manager to start";
         ASSERT_TRUE(x.StartProgram()) << "the window did not appear";
-        XSession::Pause(1.0);
+        ASSERT_TRUE(x.WaitForPixel(640, 101, kBlack, 5)) << "the board was not drawn";
     }
     void TearDown() override { x.StopWindowManager(); }
 };
@@ -125,13 +114,11 @@ TEST_F(DialogsWithAWindowManager, TheConfirmationBoxsFrameSitsInTheMiddleOfTheSc
         ExpectTitle(box, "Confirm");
         QRect place;
         // The box settles once the window manager has framed and activated it.
-        EXPECT_TRUE(WaitFor(
-            [&] {
-                place = x.WindowRect(box);
-                return std::abs(place.center().x() - kScreenWidth / 2) <= 1 &&
-                       std::abs(place.center().y() - kScreenHeight / 2) <= 1;
-            },
-            3))
+        EXPECT_TRUE(XSession::WaitUntil(3, [&] {
+            place = x.WindowRect(box);
+            return std::abs(place.center().x() - kScreenWidth / 2) <= 1 &&
+                   std::abs(place.center().y() - kScreenHeight / 2) <= 1;
+        }))
             << opening << ": " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
         EXPECT_GT(place.height(), 88) << "no frame seen";
         x.Key("Escape");
@@ -179,6 +166,8 @@ TEST_F(Dialogs, TypingAPathUnderProcLeavesTheDialogAnswering)
     ASSERT_NE(NewestWindow("Open", 1), 0u);
     x.Xdotool("key ctrl+a");
     x.Type("/proc/km");
+    // The list of completions is filled by a thread of the dialog's own and shows in a window
+    // without a name: there is nothing to wait for but the time it takes to come.
     XSession::Pause(1.0);
     // The first Escape closes the list of completions, the second the dialog.
     x.Key("Escape");
@@ -231,8 +220,10 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
             Zigzag(stroke, kMarkBand - 1, kMarkBand + 1);
         else
             Zigzag(stroke, kMarkBand, kMarkBand);
-        ASSERT_TRUE(WaitFor([&] { return ErrorBoxOrEnd() || Shows(stroke); }, 5)) << "stroke " << stroke;
-        if (WaitFor([&] { return ErrorBoxOrEnd(); }, 0.3))
+        ASSERT_TRUE(XSession::WaitUntil(5, [&] { return ErrorBoxOrEnd() || Shows(stroke); })) << "stroke " << stroke;
+        // Its release takes the snapshot, and shows the box if that fails.
+        x.Settle();
+        if (ErrorBoxOrEnd())
             failed = stroke;
         ASSERT_TRUE(x.ProgramRunning()) << "stroke " << stroke;
     }
@@ -250,11 +241,11 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
     // and the stroke before, to the last snapshot but one.
     EXPECT_TRUE(Shows(failed));
     x.Click(kUndo.x(), kUndo.y());
-    EXPECT_TRUE(WaitFor([&] { return !Shows(failed); }, 3));
+    EXPECT_TRUE(XSession::WaitUntil(3, [&] { return !Shows(failed); }));
     EXPECT_FALSE(Shows(failed - 1));
     EXPECT_TRUE(Shows(failed - 2));
     x.Click(kRedo.x(), kRedo.y());
-    EXPECT_TRUE(WaitFor([&] { return Shows(failed - 1); }, 3));
+    EXPECT_TRUE(XSession::WaitUntil(3, [&] { return Shows(failed - 1); }));
     EXPECT_FALSE(Shows(failed));
 
     // Drawing goes on; its snapshot may fail again, and then says so in the box. Row 484 lies
@@ -263,8 +254,9 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
     ASSERT_EQ(At(x.Screenshot(), 640, row), kWhite);
     x.Xdotool("mousemove 600 " + std::to_string(row) + " mousedown 1 sleep 0.05 mousemove 680 " + std::to_string(row) +
               " sleep 0.05 mouseup 1");
-    EXPECT_TRUE(WaitFor([&] { return At(x.Screenshot(), 640, row) == kBlack; }, 3));
-    if (WaitFor([&] { return ErrorBoxOrEnd(); }, 0.5) && x.ProgramRunning()) {
+    EXPECT_TRUE(XSession::WaitUntil(3, [&] { return At(x.Screenshot(), 640, row) == kBlack; }));
+    x.Settle();
+    if (ErrorBoxOrEnd() && x.ProgramRunning()) {
         x.Key("Return");
         ASSERT_TRUE(Gone("Linarka", 1));
     }

@@ -68,28 +68,42 @@ protected:
     {
         ASSERT_TRUE(x.Ok()) << "Xvfb did not start";
         ASSERT_TRUE(x.StartProgram()) << "the window did not appear";
-        XSession::Pause(1.0);
+        ASSERT_TRUE(x.WaitForPixel(640, 101, kBlack, 5)) << "the board was not drawn";
+    }
+    // Waits until a stroke drawn now shows: the program is still there and answering, and has
+    // done all that it was given before.
+    bool DrawsAt(int row)
+    {
+        x.Drag(200, row, 600, row);
+        return x.WaitForPixel(400, row, kBlack, 5);
+    }
+    // Gives a name to the file dialog of that title, once it has the keyboard.
+    void ChooseFile(const std::string& title, const std::filesystem::path& path)
+    {
+        ASSERT_NE(x.WaitForDialog(title, 1, 5), 0u) << title;
+        x.Xdotool("key ctrl+a");
+        x.Type(path.string());
+        x.Key("Return");
+        ASSERT_TRUE(XSession::WaitUntil(5, [&] { return x.CountWindows(title) == 0; })) << title;
     }
     XSession x;
 };
+
+// Waits for the program to save that file. A new file is renamed into place once complete,
+// so that it is whole when it is there.
+bool Saved(const std::filesystem::path& path)
+{
+    return XSession::WaitUntil(5, [&] { return std::filesystem::exists(path); });
+}
 
 TEST_F(EndToEnd, StartsMaximisedWithStavesAndQuitsAfterYes)
 {
     const QImage shot = x.Screenshot();
     x.SaveScreenshot(shot, "start");
 
-    const std::string geometry = [&] {
-        std::string out;
-        FILE* pipe = popen("xdotool search --onlyvisible --name '^Linarka$' getwindowgeometry", "r");
-        char buffer[256];
-        while (pipe && fgets(buffer, sizeof buffer, pipe))
-            out += buffer;
-        if (pipe)
-            pclose(pipe);
-        return out;
-    }();
-    EXPECT_NE(geometry.find("Position: 0,0"), std::string::npos) << geometry;
-    EXPECT_NE(geometry.find("Geometry: 1280x1024"), std::string::npos) << geometry;
+    const QRect geometry = x.Geometry(x.MainWindow());
+    EXPECT_EQ(geometry, QRect(0, 0, kWidth, kHeight))
+        << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x" << geometry.height();
 
     // The frame's top edge on row 51, its sides on columns 10 and W - 11.
     EXPECT_EQ(At(shot, 640, 51), kSilver);
@@ -105,20 +119,23 @@ TEST_F(EndToEnd, StartsMaximisedWithStavesAndQuitsAfterYes)
     EXPECT_GT(CountColour(shot, kSilver, 12, kHeight - 25, 400, kHeight - 12), 50);
 
     // Over the drawing area the pointer is our pencil.
-    x.Xdotool("mousemove 640 500");
-    XSession::Pause(0.3);
-    int hotX = 0, hotY = 0;
-    const QImage cursor = x.CursorImage(hotX, hotY);
     std::ifstream file(std::string(std::getenv("LINARKA_IMG")) + "/tuzka.cur", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     const auto pencil = codec::DecodeCursor(bytes.data(), bytes.size());
     ASSERT_TRUE(pencil);
+    x.Xdotool("mousemove 640 500");
+    int hotX = 0, hotY = 0;
+    QImage cursor;
+    XSession::WaitUntil(3, [&] {
+        cursor = x.CursorImage(hotX, hotY);
+        return cursor.width() == pencil->picture.width && hotX == pencil->hotspotX && hotY == pencil->hotspotY;
+    });
     EXPECT_EQ(cursor.width(), pencil->picture.width);
     EXPECT_EQ(hotX, pencil->hotspotX);
     EXPECT_EQ(hotY, pencil->hotspotY);
 
     x.Click(kClose.x(), kClose.y());
-    ASSERT_TRUE(x.WaitForWindows("Confirm", 1, 5));
+    ASSERT_NE(x.WaitForDialog("Confirm", 1, 5), 0u);
     x.Key("Return");
     EXPECT_EQ(x.WaitForExit(5), 0);
 }
@@ -126,11 +143,11 @@ TEST_F(EndToEnd, StartsMaximisedWithStavesAndQuitsAfterYes)
 TEST_F(EndToEnd, EscapeKeepsTheBoardAndTheWindowManagersCloseQuitsAtOnce)
 {
     x.Click(kClose.x(), kClose.y());
-    ASSERT_TRUE(x.WaitForWindows("Confirm", 1, 5));
+    ASSERT_NE(x.WaitForDialog("Confirm", 1, 5), 0u);
     x.Key("Escape");
-    XSession::Pause(1.0);
+    EXPECT_TRUE(XSession::WaitUntil(5, [&] { return x.CountWindows("Confirm") == 0; }));
+    EXPECT_TRUE(DrawsAt(220)) << "the board is gone";
     EXPECT_TRUE(x.ProgramRunning());
-    EXPECT_EQ(x.CountWindows("Confirm"), 0);
 
     x.SendDeleteWindow(x.MainWindow());
     EXPECT_EQ(x.WaitForExit(5), 0);
@@ -140,6 +157,7 @@ TEST_F(EndToEnd, DrawsHighlightsErasesAndUndoes)
 {
     // Strokes go between the first two staves, away from the staff lines.
     x.Drag(200, 220, 600, 220);
+    EXPECT_TRUE(x.WaitForPixel(400, 220, kBlack, 3));
     QImage shot = x.Screenshot();
     EXPECT_EQ(At(shot, 400, 219), kBlack);
     EXPECT_EQ(At(shot, 400, 220), kBlack);
@@ -149,12 +167,14 @@ TEST_F(EndToEnd, DrawsHighlightsErasesAndUndoes)
     x.Click(kRedCell.x(), kRedCell.y());
     x.Click(kWidth5.x(), kWidth5.y());
     x.Drag(200, 240, 600, 240);
+    EXPECT_TRUE(x.WaitForPixel(400, 240, 0xFFFF0000u, 3));
     shot = x.Screenshot();
     EXPECT_EQ(CountColour(shot, 0xFFFF0000u, 400, 230, 401, 250), 5);
 
     // The highlighter across the first staff line: the line stays black inside the band.
     x.Click(kHighlighter.x(), kHighlighter.y());
     x.Drag(700, 90, 700, 115);
+    EXPECT_TRUE(x.WaitForPixel(700, 95, 0xFFFFFF00u, 3));
     shot = x.Screenshot();
     x.SaveScreenshot(shot, "highlighter");
     EXPECT_EQ(At(shot, 700, 101), kBlack);
@@ -163,27 +183,22 @@ TEST_F(EndToEnd, DrawsHighlightsErasesAndUndoes)
     // The eraser over the black stroke clears it; Undo brings it back.
     x.Click(kEraser.x(), kEraser.y());
     x.Drag(390, 220, 410, 220);
-    shot = x.Screenshot();
-    EXPECT_EQ(At(shot, 400, 220), kWhite);
+    EXPECT_TRUE(x.WaitForPixel(400, 220, kWhite, 3));
     x.Click(kUndo.x(), kUndo.y());
-    shot = x.Screenshot();
-    x.SaveScreenshot(shot, "undo");
-    EXPECT_EQ(At(shot, 400, 220), kBlack);
+    EXPECT_TRUE(x.WaitForPixel(400, 220, kBlack, 3));
+    x.SaveScreenshot(x.Screenshot(), "undo");
     x.Click(kPencil.x(), kPencil.y());
 }
 
 TEST_F(EndToEnd, SavesWhatTheWindowShowsAndOpensItAgain)
 {
     const auto dir = ScratchDir();
-    x.Drag(200, 220, 600, 220);
+    ASSERT_TRUE(DrawsAt(220));
 
     x.Click(kSave.x(), kSave.y());
-    XSession::Pause(1.0);
-    x.Type((dir / "page.png").string());
-    x.Key("Return");
-    XSession::Pause(1.0);
+    ChooseFile("Save As", dir / "page.png");
+    ASSERT_TRUE(Saved(dir / "page.bmp"));
     EXPECT_FALSE(std::filesystem::exists(dir / "page.png"));
-    ASSERT_TRUE(std::filesystem::exists(dir / "page.bmp"));
 
     std::ifstream file(dir / "page.bmp", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
@@ -201,20 +216,15 @@ TEST_F(EndToEnd, SavesWhatTheWindowShowsAndOpensItAgain)
 
     // A name without an extension gets one.
     x.Click(kSave.x(), kSave.y());
-    XSession::Pause(1.0);
-    x.Xdotool("key ctrl+a");
-    x.Type((dir / "second").string());
-    x.Key("Return");
-    XSession::Pause(1.0);
-    EXPECT_TRUE(std::filesystem::exists(dir / "second.bmp"));
+    ChooseFile("Save As", dir / "second");
+    EXPECT_TRUE(Saved(dir / "second.bmp"));
 
-    // The saved page opened again lies exactly on the window's own ruling.
+    // The saved page opened again lies exactly on the window's own ruling, and takes the
+    // place of what was drawn since.
+    ASSERT_TRUE(DrawsAt(240));
     x.Click(kOpen.x(), kOpen.y());
-    XSession::Pause(1.0);
-    x.Xdotool("key ctrl+a");
-    x.Type((dir / "page.bmp").string());
-    x.Key("Return");
-    XSession::Pause(1.0);
+    ChooseFile("Open", dir / "page.bmp");
+    EXPECT_TRUE(x.WaitForPixel(400, 240, kWhite, 5)) << "the page was not opened";
     const QImage shot = x.Screenshot();
     x.SaveScreenshot(shot, "opened");
     EXPECT_EQ(At(shot, 640, 101), kBlack);
@@ -228,20 +238,21 @@ TEST_F(EndToEnd, RefusedFilesLeaveTheDrawing)
     const auto dir = ScratchDir();
     std::ofstream(dir / "one.bmp") << "B";
     std::ofstream(dir / "x.bmp", std::ios::binary) << "\x89PNG\r\n\x1a\n0000000000000000000000";
-    x.Drag(200, 220, 600, 220);
+    ASSERT_TRUE(DrawsAt(220));
 
+    int row = 240;
     for (const char* name : {"one.bmp", "x.bmp"}) {
         x.Click(kOpen.x(), kOpen.y());
-        XSession::Pause(1.0);
-        x.Xdotool("key ctrl+a");
-        x.Type((dir / name).string());
-        x.Key("Return");
+        ChooseFile("Open", dir / name);
         // The error box carries the program's title, beside the main window.
-        EXPECT_TRUE(x.WaitForWindows("Linarka", 2, 5)) << name;
+        EXPECT_NE(x.WaitForDialog("Linarka", 2, 5), 0u) << name;
         x.SaveScreenshot(x.Screenshot(), std::string("refused-") + name);
         x.Key("Return");
-        XSession::Pause(0.5);
-        EXPECT_EQ(At(x.Screenshot(), 400, 220), kBlack) << name;
+        EXPECT_TRUE(XSession::WaitUntil(5, [&] { return x.CountWindows("Linarka") == 1; })) << name;
+        // Once a new stroke shows, the refusal has done all it would.
+        EXPECT_TRUE(DrawsAt(row)) << name;
+        row += 10;
+        EXPECT_EQ(x.Pixel(400, 220), kBlack) << name;
     }
     std::filesystem::remove_all(dir);
 }
@@ -260,6 +271,8 @@ TEST_F(EndToEnd, AnUncoveredPartIsPaintedAndNothingElse)
     x.Click(kHighlighter.x(), kHighlighter.y());
     x.Drag(700, 90, 700, 115);
     x.Drag(900, 90, 900, 115);
+    ASSERT_TRUE(x.WaitForPixel(900, 95, kYellow, 3));
+    ASSERT_EQ(x.Pixel(700, 95), kYellow);
     ASSERT_EQ(x.Pixel(700, 101), kBlack);
     ASSERT_EQ(x.Pixel(900, 101), kBlack);
 
@@ -304,8 +317,9 @@ TEST_F(EndToEnd, TheWindowShowsTheProgramsIcon)
 // over the toolbar does not end the stroke, and the toolbar works while that button is held.
 TEST_F(EndToEnd, OtherButtonsDoNotHoldTheMouse)
 {
-    x.Drag(200, kStrokeRow, 600, kStrokeRow);
-    ASSERT_EQ(x.Pixel(400, kStrokeRow), kBlack);
+    // A stroke that no Undo of this test takes back: only New would clear it.
+    ASSERT_TRUE(DrawsAt(kStrokeRow - 20));
+    ASSERT_TRUE(DrawsAt(kStrokeRow));
 
     for (int button : {3, 2}) {
         SCOPED_TRACE(button);
@@ -322,20 +336,20 @@ TEST_F(EndToEnd, OtherButtonsDoNotHoldTheMouse)
     x.Xdotool("click 1");
     EXPECT_TRUE(x.WaitForWindows("Confirm", 1, 5)) << "New did not answer the click";
     x.Key("Escape");
-    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kBlack, 3)) << "New was answered No";
+    EXPECT_TRUE(XSession::WaitUntil(5, [&] { return x.CountWindows("Confirm") == 0; }));
     x.Xdotool("mousemove " + std::to_string(kToolbarGap.x()) + " " + std::to_string(kToolbarGap.y()));
     x.Xdotool("mouseup 3");
 
     // None of those releases appended a snapshot: one Undo goes back to the empty sheet.
     x.Click(kUndo.x(), kUndo.y());
     EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kWhite, 3)) << "a release over the toolbar appended a snapshot";
+    EXPECT_EQ(x.Pixel(400, kStrokeRow - 20), kBlack) << "New was answered Yes";
 }
 
 // A release over the sheet whose press went to a window that is gone by then.
 TEST_F(EndToEnd, AReleaseWithoutAPressOnTheWindowAppends)
 {
-    x.Drag(200, kStrokeRow, 600, kStrokeRow);
-    ASSERT_EQ(x.Pixel(400, kStrokeRow), kBlack);
+    ASSERT_TRUE(DrawsAt(kStrokeRow));
 
     const unsigned long cover = x.MapCover(300, 400, 200, 100, kGrey);
     x.Xdotool("mousemove 400 450");
@@ -343,10 +357,11 @@ TEST_F(EndToEnd, AReleaseWithoutAPressOnTheWindowAppends)
     x.DestroyCover(cover);
     x.Xdotool("mousemove 420 460");
     x.Xdotool("mouseup 1");
-    XSession::Pause(0.3);
 
     // Its snapshot is the last entry: the first Undo leaves the stroke, the second removes it.
     x.Click(kUndo.x(), kUndo.y());
+    // An Undo that shows nothing gives nothing to wait for: only the time a wrong one would
+    // take to show.
     XSession::Pause(0.3);
     EXPECT_EQ(x.Pixel(400, kStrokeRow), kBlack) << "the release did not reach the window";
     x.Click(kUndo.x(), kUndo.y());

@@ -45,6 +45,17 @@ void XSession::Pause(double seconds)
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+bool XSession::WaitUntil(double seconds, const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Pause(0.02);
+    }
+    return true;
+}
+
 XSession::XSession()
 {
     int fds[2];
@@ -127,39 +138,26 @@ bool XSession::Xdotool(const std::string& arguments)
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// The X server hands the program its input in the order given, so none of these waits for
+// the program: what follows is queued behind it, and a test waits for what it wants to see.
 void XSession::Click(int x, int y)
 {
-    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y));
-    Pause(0.1);
-    Xdotool("click 1");
-    Pause(0.3);
+    Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1");
 }
 
 void XSession::Drag(int x1, int y1, int x2, int y2)
 {
-    Xdotool("mousemove " + std::to_string(x1) + " " + std::to_string(y1));
-    Pause(0.1);
-    Xdotool("mousedown 1");
+    Xdotool("mousemove " + std::to_string(x1) + " " + std::to_string(y1) + " mousedown 1");
     const int steps = 20;
     for (int i = 1; i <= steps; ++i)
         Xdotool("mousemove " + std::to_string(x1 + (x2 - x1) * i / steps) + " " +
                 std::to_string(y1 + (y2 - y1) * i / steps));
-    Pause(0.1);
     Xdotool("mouseup 1");
-    Pause(0.3);
 }
 
-void XSession::Key(const std::string& key)
-{
-    Xdotool("key " + key);
-    Pause(0.3);
-}
+void XSession::Key(const std::string& key) { Xdotool("key " + key); }
 
-void XSession::Type(const std::string& text)
-{
-    Xdotool("type --delay 5 '" + text + "'");
-    Pause(0.2);
-}
+void XSession::Type(const std::string& text) { Xdotool("type --delay 5 '" + text + "'"); }
 
 int XSession::CountWindows(const std::string& name)
 {
@@ -177,6 +175,38 @@ bool XSession::WaitForWindows(const std::string& name, int count, double seconds
         if (CountWindows(name) >= count)
             return true;
         Pause(0.1);
+    }
+    return false;
+}
+
+unsigned long XSession::WaitForDialog(const std::string& name, int count, double seconds)
+{
+    unsigned long newest = 0;
+    const bool shown = WaitUntil(seconds, [&] {
+        const QList<unsigned long> windows = WindowsNamed(name);
+        newest = windows.size() >= count ? windows.back() : 0;
+        return newest != 0 && HasFocus(newest);
+    });
+    return shown ? newest : 0;
+}
+
+bool XSession::HasFocus(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(d, &focus, &revert);
+    // The focus may lie on a window inside it.
+    while (focus != 0 && focus != PointerRoot && focus != DefaultRootWindow(d)) {
+        if (focus == window)
+            return true;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(d, focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
     }
     return false;
 }
@@ -201,6 +231,45 @@ void XSession::SendDeleteWindow(unsigned long window)
     XFlush(d);
 }
 
+bool XSession::Settle(double seconds)
+{
+    const unsigned long window = MainWindow();
+    if (window == 0)
+        return false;
+    // A connection of its own, so that the root window's traffic does not pile up in ours.
+    Display* d = XOpenDisplay(nullptr);
+    if (!d)
+        return false;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, StructureNotifyMask);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), ping = XInternAtom(d, "_NET_WM_PING", False);
+    static long token = 0;
+    bool answered = true;
+    for (int round = 0; round < 2 && answered; ++round) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = ++token;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(d, window, False, NoEventMask, &event);
+        XFlush(d);
+        // The answer comes back to the root window with the same contents.
+        answered = WaitUntil(seconds, [&] {
+            XEvent reply;
+            while (XCheckTypedEvent(d, ClientMessage, &reply))
+                if (reply.xclient.window == root && reply.xclient.message_type == protocols &&
+                    static_cast<Atom>(reply.xclient.data.l[0]) == ping && reply.xclient.data.l[1] == token)
+                    return true;
+            return false;
+        });
+    }
+    XCloseDisplay(d);
+    return answered;
+}
+
 // --- The window system around the program.
 
 namespace {
@@ -218,17 +287,6 @@ bool WindowManagerRunning(Display* d)
     if (data)
         XFree(data);
     return found;
-}
-
-bool WaitUntil(double seconds, const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        XSession::Pause(0.02);
-    }
-    return true;
 }
 
 }  // namespace

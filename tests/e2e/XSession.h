@@ -3,6 +3,7 @@
 // the screen and act on it as a person would.
 #include <QImage>
 #include <QRect>
+#include <functional>
 #include <vector>
 #include <string>
 #include <sys/types.h>
@@ -27,10 +28,20 @@ public:
     void Type(const std::string& text);
     // Waits until a top-level window with this exact name exists count times (or more).
     bool WaitForWindows(const std::string& name, int count, double seconds);
+    // Waits until count windows of that name show and the newest of them has the keyboard, so
+    // that keys go to it; that window, or 0.
+    unsigned long WaitForDialog(const std::string& name, int count, double seconds);
+    // Whether the keyboard goes to this window or one inside it.
+    bool HasFocus(unsigned long window);
     int CountWindows(const std::string& name);
     unsigned long MainWindow();
     // Asks the window to close, as a window manager's close button does.
     void SendDeleteWindow(unsigned long window);
+    // Waits until the program has handled all the input given to it so far, and has shown
+    // any box that input opens: true once it has answered two pings in turn, the second sent
+    // after the first answer (the program takes a whole batch of events before it handles
+    // any of them, so the first answer may come before the input that preceded the ping).
+    bool Settle(double seconds = 5);
 
     QImage Screenshot();
     void SaveScreenshot(const QImage& image, const std::string& name);
@@ -38,6 +49,9 @@ public:
     QImage CursorImage(int& hotX, int& hotY);
 
     static void Pause(double seconds);
+    // Looks again and again until the condition holds; false when it still does not after
+    // that many seconds.
+    static bool WaitUntil(double seconds, const std::function<bool()>& condition);
 
     // --- The window system around the program: windows of the test's own, window manager,
     // properties and pixels waited for.
