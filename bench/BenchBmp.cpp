@@ -77,11 +77,11 @@ void BM_ReadAndDecode24(benchmark::State& state) {
     for (auto _ : state) {
         const auto bytes = ReadFile(path);
         auto result = codec::DecodeBmp(bytes.data(), bytes.size());
-        if (result.error != codec::BmpError::None || result.picture.width != kWidth) {
+        if (result.error != codec::DecodeError::None || result.value.width != kWidth) {
             state.SkipWithError("decoding failed");
             break;
         }
-        benchmark::DoNotOptimize(result.picture.pixels.data());
+        benchmark::DoNotOptimize(result.value.pixels.data());
         size = bytes.size();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
@@ -93,7 +93,7 @@ void BM_Decode24(benchmark::State& state) {
     const auto bytes = ReadFile(File24());
     for (auto _ : state) {
         auto result = codec::DecodeBmp(bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(result.picture.pixels.data());
+        benchmark::DoNotOptimize(result.value.pixels.data());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
@@ -114,7 +114,7 @@ void BM_Encode32(benchmark::State& state) {
                 at += count;
                 return true;
             });
-        if (result != codec::BmpWriteResult::Ok || at != file.size()) {
+        if (result != codec::EncodeResult::Ok || at != file.size()) {
             state.SkipWithError("encoding failed");
             break;
         }

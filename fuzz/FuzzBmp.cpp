@@ -14,8 +14,8 @@ void RoundTrip(const codec::Picture& pic, int bits) {
         return pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
     });
     const auto back = codec::DecodeBmp(file.data(), file.size());
-    if (back.error != codec::BmpError::None || back.picture.width != pic.width ||
-        back.picture.height != pic.height || back.picture.pixels != pic.pixels)
+    if (back.error != codec::DecodeError::None || back.value.width != pic.width ||
+        back.value.height != pic.height || back.value.pixels != pic.pixels)
         std::abort();
 }
 
@@ -23,8 +23,8 @@ void RoundTrip(const codec::Picture& pic, int bits) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const auto result = codec::DecodeBmp(data, size);
-    if (result.error != codec::BmpError::None) return 0;
-    const codec::Picture& pic = result.picture;
+    if (result.error != codec::DecodeError::None) return 0;
+    const codec::Picture& pic = result.value;
     if (pic.pixels.size() != static_cast<std::size_t>(pic.width) * pic.height) std::abort();
     if (pic.width > 0 && pic.height > 0 && pic.pixels.size() <= 64 * 1024) {
         RoundTrip(pic, 24);

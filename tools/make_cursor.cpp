@@ -7,6 +7,7 @@
 // "hotspot X Y" (0-based, X to the right, Y down); every line after it is one row of pixels,
 // top row first, one character a pixel, all rows the same length (1 to 256 of each). The
 // characters are the colours of kColours below.
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -102,9 +103,12 @@ int main(int argc, char** argv) {
         cursor.hotspotY >= cursor.picture.height)
         return Fail(inputName, "hot spot lies off the picture");
 
-    const std::vector<uint8_t> file = codec::EncodeCursor(cursor);
     std::ofstream output(argv[2], std::ios::binary);
-    output.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!output.flush()) return Fail(argv[2], "cannot write");
+    const auto sink = [&output](const uint8_t* bytes, std::size_t count) {
+        return static_cast<bool>(
+            output.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count)));
+    };
+    if (codec::EncodeCursorTo(cursor, sink) != codec::EncodeResult::Ok || !output.flush())
+        return Fail(argv[2], "cannot write");
     return 0;
 }

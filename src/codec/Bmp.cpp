@@ -28,6 +28,8 @@ constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr int64_t kMaxSide = 32768;
 constexpr int64_t kMaxPixels = int64_t{1} << 28;
 
+Decoded<PictureSize> Fail(DecodeError error) { return {error, {}}; }
+
 struct Header {
     uint32_t size = 0;
     bool core = false;  // OS/2 1.x: 3-byte colour table entries
@@ -40,8 +42,6 @@ struct Header {
     uint32_t compression = kRgb;
     uint32_t colorsUsed = 0;
 };
-
-BmpDecodeResult Fail(BmpError error) { return BmpDecodeResult{error, {}}; }
 
 // One colour channel of a 16- or 32-bit pixel. A mask need not be contiguous: its bits,
 // shifted down, make the channel's value and its maximum. Values scale to 0..255 with
@@ -182,7 +182,7 @@ void Row32(const uint8_t* src, uint32_t* out, int64_t count, const MaskedChannel
 
 // The stored rows from `start` on, fetched a band of rows at a time, so that only what
 // the rows hold is read and each band is still in the cache when it is decoded.
-BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
+DecodeError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
                             const Masks& masks, uint32_t* pixels) {
     const uint64_t stride = RowStride(static_cast<uint64_t>(h.width), h.bitCount);
     const bool defaultMasks32 =
@@ -201,7 +201,7 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
         std::size_t got = 0;
         if (!src.Fetch(start + static_cast<uint64_t>(firstStored) * stride,
                        static_cast<std::size_t>(static_cast<uint64_t>(y1 - y0) * stride), bytes, got))
-            return BmpError::ReadError;
+            return DecodeError::ReadError;
         for (int64_t y = y0; y < y1; ++y) {
             uint32_t* out = pixels + y * h.width;
             const int64_t r = (h.topDown ? y : h.height - 1 - y) - firstStored;  // within the band
@@ -222,7 +222,7 @@ BmpError DecodeUncompressed(const Header& h, BmpSource& src, uint64_t start, con
             std::fill(out + count, out + h.width, kWhite);
         }
     }
-    return BmpError::None;
+    return DecodeError::None;
 }
 
 // Run-length data read forwards through a window of the file, never past `end`.
@@ -258,7 +258,7 @@ private:
 
 // Runs, absolute runs, end of line, end of picture and deltas. Anything that would land
 // outside the picture is dropped; pixels never set stay black.
-BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
+DecodeError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palette& pal,
                    uint32_t* pixels) {
     const bool four = h.compression == kRle4;
     const int64_t w = h.width;
@@ -274,7 +274,7 @@ BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palett
     while (y < h.height) {
         std::size_t have = 0;
         const uint8_t* d = in.Peek(4, have);
-        if (d == nullptr) return BmpError::ReadError;
+        if (d == nullptr) return DecodeError::ReadError;
         if (have < 2) break;
         const unsigned first = d[0], second = d[1];
         if (first > 0) {  // a run of `first` pixels
@@ -303,7 +303,7 @@ BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palett
             const std::size_t bytes = four ? (second + 1) / 2 : second;
             const std::size_t padded = (bytes + 1) & ~std::size_t{1};
             const uint8_t* run = in.Peek(2 + padded, have);
-            if (run == nullptr) return BmpError::ReadError;
+            if (run == nullptr) return DecodeError::ReadError;
             run += 2;
             have -= 2;
             const int64_t count = std::min<int64_t>(second, four ? 2 * std::min(bytes, have) : std::min(bytes, have));
@@ -317,11 +317,11 @@ BmpError DecodeRle(const Header& h, BmpSource& src, uint64_t start, const Palett
             in.Skip(2 + padded);
         }
     }
-    return BmpError::None;
+    return DecodeError::None;
 }
 
 // The information header's first min(h.size, kParsedHeaderBytes) bytes.
-BmpError ParseHeader(const uint8_t* ih, Header& h) {
+DecodeError ParseHeader(const uint8_t* ih, Header& h) {
     if (h.size == kCoreHeaderSize) {
         h.core = true;
         h.width = Get16(ih + core::kWidth);
@@ -333,7 +333,7 @@ BmpError ParseHeader(const uint8_t* ih, Header& h) {
         // first 40 bytes of every longer header share the Windows layout.
         h.os2 = h.size < kInfoHeaderSize || h.size == kOs2v2HeaderSize;
         const int32_t height = static_cast<int32_t>(Get32(ih + info::kHeight));
-        if (height == INT32_MIN) return BmpError::Invalid;
+        if (height == INT32_MIN) return DecodeError::Invalid;
         h.width = static_cast<int32_t>(Get32(ih + info::kWidth));
         h.height = height < 0 ? -int64_t{height} : height;
         h.topDown = height < 0;
@@ -342,37 +342,37 @@ BmpError ParseHeader(const uint8_t* ih, Header& h) {
         if (h.size >= info::kCompression + 4) h.compression = Get32(ih + info::kCompression);
         if (h.size >= info::kColorsUsed + 4) h.colorsUsed = Get32(ih + info::kColorsUsed);
     }
-    if (h.planes != 1) return BmpError::Invalid;
+    if (h.planes != 1) return DecodeError::Invalid;
     switch (h.bitCount) {
         case 1: case 4: case 8: case 16: case 24: case 32: break;
-        default: return BmpError::Invalid;
+        default: return DecodeError::Invalid;
     }
     const bool deep = h.bitCount == 16 || h.bitCount == 32;
     switch (h.compression) {
         case kRgb: break;
-        case kRle8: if (h.bitCount != 8) return BmpError::Invalid; break;
-        case kRle4: if (h.bitCount != 4) return BmpError::Invalid; break;
+        case kRle8: if (h.bitCount != 8) return DecodeError::Invalid; break;
+        case kRle4: if (h.bitCount != 4) return DecodeError::Invalid; break;
         case kBitfields:
         case kAlphaBitfields:  // the alpha mask is read past and ignored: pictures are opaque
-            if (h.os2 || !deep) return BmpError::Invalid;
+            if (h.os2 || !deep) return DecodeError::Invalid;
             break;
-        default: return BmpError::Invalid;  // JPEG, PNG, OS/2 Huffman and RLE24, ...
+        default: return DecodeError::Invalid;  // JPEG, PNG, OS/2 Huffman and RLE24, ...
     }
     if (h.width < 0 || h.width > kMaxSide || h.height > kMaxSide ||
         h.width * h.height > kMaxPixels)
-        return BmpError::Invalid;
+        return DecodeError::Invalid;
     // Windows keeps compressed pictures bottom-up only.
     if (h.topDown && (h.compression == kRle8 || h.compression == kRle4))
-        return BmpError::Invalid;
-    return BmpError::None;
+        return DecodeError::Invalid;
+    return DecodeError::None;
 }
 
 // Reads count bytes that must all be there: false with `error` set where they are not.
 bool FetchAll(BmpSource& src, uint64_t offset, std::size_t count, const uint8_t*& bytes,
-              BmpError& error) {
+              DecodeError& error) {
     std::size_t got = 0;
     if (!src.Fetch(offset, count, bytes, got) || got < count) {
-        error = BmpError::ReadError;
+        error = DecodeError::ReadError;
         return false;
     }
     return true;
@@ -429,50 +429,51 @@ void DecodeRow(int bitCount, const uint8_t* src, uint32_t* out, int64_t count, c
 
 }  // namespace bmp
 
-BmpDecodeResult DecodeBmp(const uint8_t* data, std::size_t size) {
+Decoded<Picture> DecodeBmp(const uint8_t* data, std::size_t size) {
     MemorySource source(data, size);
     return DecodeBmp(source);
 }
 
-BmpDecodeResult DecodeBmp(BmpSource& src) {
-    BmpDecodeResult result;
-    Picture& pic = result.picture;
+Decoded<Picture> DecodeBmp(BmpSource& src) {
+    Picture pic;
+    Decoded<PictureSize> size;
     try {
-        result.error = DecodeBmpInto(src, pic.width, pic.height, [&pic](std::size_t count) {
+        size = DecodeBmpInto(src, [&pic](std::size_t count) {
             pic.pixels.resize(count);
             return pic.pixels.data();
         });
     } catch (const std::bad_alloc&) {
-        result.error = BmpError::OutOfMemory;
+        size.error = DecodeError::OutOfMemory;
     }
-    if (result.error != BmpError::None) return Fail(result.error);
-    return result;
+    if (!size.Ok()) return {size.error, {}};
+    pic.width = size.value.width;
+    pic.height = size.value.height;
+    return {DecodeError::None, std::move(pic)};
 }
 
-BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const BmpAllocate& allocate) {
-    width = height = 0;
-    BmpError error = BmpError::None;
+Decoded<PictureSize> DecodeBmpInto(BmpSource& src, const BmpAllocate& allocate) {
+    DecodeError error = DecodeError::None;
     const uint8_t* d = nullptr;
     std::size_t got = 0;
-    if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return BmpError::ReadError;
-    if (got == 0) return BmpError::None;
-    if (got < kFileHeaderSize) return BmpError::ReadError;
-    if (d[file::kMagic] != 'B' || d[file::kMagic + 1] != 'M') return BmpError::Invalid;
-    if (got < kFileHeaderSize + 4) return BmpError::ReadError;
+    if (!src.Fetch(0, kFileHeaderSize + 4, d, got)) return Fail(DecodeError::ReadError);
+    if (got == 0) return {};
+    if (got < kFileHeaderSize) return Fail(DecodeError::ReadError);
+    if (d[file::kMagic] != 'B' || d[file::kMagic + 1] != 'M') return Fail(DecodeError::Invalid);
+    if (got < kFileHeaderSize + 4) return Fail(DecodeError::ReadError);
     const uint64_t offBits = Get32(d + file::kDataOffset);
 
     Header h;
     h.size = Get32(d + kFileHeaderSize + info::kHeaderSize);
     if (h.size < kCoreHeaderSize || (h.size > kCoreHeaderSize && h.size < kMinOs2v2HeaderSize))
-        return BmpError::Invalid;
+        return Fail(DecodeError::Invalid);
     const uint64_t headerEnd = uint64_t{kFileHeaderSize} + h.size;
     // Only the fields that it knows are read of a longer header, but the file must hold
     // all of it.
     bool failed = false;
-    if (!Holds(src, headerEnd, failed)) return BmpError::ReadError;
+    if (!Holds(src, headerEnd, failed)) return Fail(DecodeError::ReadError);
     const std::size_t parsed = std::min(h.size, kParsedHeaderBytes);
-    if (!FetchAll(src, kFileHeaderSize, parsed, d, error)) return error;
-    if (const BmpError e = ParseHeader(d, h); e != BmpError::None) return e;
+    if (!FetchAll(src, kFileHeaderSize, parsed, d, error)) return Fail(error);
+    if (const DecodeError e = ParseHeader(d, h); e != DecodeError::None) return Fail(e);
 
     // Masks lie inside headers of 52 bytes and more (V2..V5); after a shorter Windows
     // header they follow it. With BI_RGB the depth's defaults hold.
@@ -483,12 +484,12 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
         const uint8_t* m = d + info::kMasks;
         if (h.size < kV2HeaderSize) {
             const uint64_t maskBytes = h.compression == kAlphaBitfields ? 16 : 12;
-            if (!FetchAll(src, headerEnd, 12, m, error)) return error;
+            if (!FetchAll(src, headerEnd, 12, m, error)) return Fail(error);
             tableStart += maskBytes;
         }
         masks = {Get32(m), Get32(m + 4), Get32(m + 8)};
     }
-    if (!Holds(src, tableStart, failed)) return BmpError::ReadError;
+    if (!Holds(src, tableStart, failed)) return Fail(DecodeError::ReadError);
 
     // The colour table holds biClrUsed entries (all 2^bits of them for 0), of which the
     // first 256 are read, whatever the pixel data offset says. The pixels start at that
@@ -501,32 +502,27 @@ BmpError DecodeBmpInto(BmpSource& src, int32_t& width, int32_t& height, const Bm
     if (h.bitCount <= 8) {
         const auto n = static_cast<std::size_t>(std::min<uint64_t>(entries, 256));
         const uint8_t* t = nullptr;
-        if (!FetchAll(src, tableStart, n * entrySize, t, error)) return error;
+        if (!FetchAll(src, tableStart, n * entrySize, t, error)) return Fail(error);
         pal = ReadPalette(t, n, entrySize);
     }
     uint64_t dataStart;
     if (offBits >= tableStart && Holds(src, offBits, failed)) {
         dataStart = offBits;
     } else {
-        if (failed) return BmpError::ReadError;
+        if (failed) return Fail(DecodeError::ReadError);
         dataStart = tableStart + entries * entrySize;
-        if (!Holds(src, dataStart, failed)) return BmpError::ReadError;
+        if (!Holds(src, dataStart, failed)) return Fail(DecodeError::ReadError);
     }
 
-    if (h.width == 0 || h.height == 0) {
-        width = static_cast<int32_t>(h.width);
-        height = static_cast<int32_t>(h.height);
-        return BmpError::None;
-    }
+    const PictureSize size{static_cast<int32_t>(h.width), static_cast<int32_t>(h.height)};
+    if (h.width == 0 || h.height == 0) return {DecodeError::None, size};
     uint32_t* pixels = allocate(static_cast<std::size_t>(h.width * h.height));
-    if (pixels == nullptr) return BmpError::OutOfMemory;
+    if (pixels == nullptr) return Fail(DecodeError::OutOfMemory);
     const bool rle = h.compression == kRle8 || h.compression == kRle4;
     error = rle ? DecodeRle(h, src, dataStart, pal, pixels)
                 : DecodeUncompressed(h, src, dataStart, pal, masks, pixels);
-    if (error != BmpError::None) return error;
-    width = static_cast<int32_t>(h.width);
-    height = static_cast<int32_t>(h.height);
-    return BmpError::None;
+    if (error != DecodeError::None) return Fail(error);
+    return {DecodeError::None, size};
 }
 
 }  // namespace codec

@@ -46,18 +46,18 @@ uint64_t EncodedBmpSize(int width, int height, int bitsPerPixel) {
     return size > std::numeric_limits<uint32_t>::max() ? 0 : size;
 }
 
-BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
-                           const BmpSink& sink) {
+EncodeResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRowSource& rowAt,
+                         const ByteSink& sink) {
     if (width < 0 || height < 0 || (bitsPerPixel != 24 && bitsPerPixel != 32) || !rowAt || !sink)
-        return BmpWriteResult::Unwritable;
+        return EncodeResult::Unwritable;
     const uint64_t stride = RowStride(static_cast<uint64_t>(width), bitsPerPixel);
     const uint64_t imageSize = stride * static_cast<uint64_t>(height);
     if (kDataOffset + imageSize > std::numeric_limits<uint32_t>::max())
-        return BmpWriteResult::Unwritable;
+        return EncodeResult::Unwritable;
 
     uint8_t headers[kDataOffset] = {};
     PutHeaders(headers, width, height, bitsPerPixel, static_cast<uint32_t>(imageSize));
-    if (!sink(headers, kDataOffset)) return BmpWriteResult::SinkFailed;
+    if (!sink(headers, kDataOffset)) return EncodeResult::SinkFailed;
 
     // Rows go out in pieces of about 256 KiB: large enough for few writes, small enough to
     // stay in the cache.
@@ -75,10 +75,10 @@ BmpWriteResult EncodeBmpTo(int width, int height, int bitsPerPixel, const BmpRow
             else
                 Row32(src, dst, width);
         }
-        if (!sink(piece.data(), static_cast<std::size_t>(rows) * stride)) return BmpWriteResult::SinkFailed;
+        if (!sink(piece.data(), static_cast<std::size_t>(rows) * stride)) return EncodeResult::SinkFailed;
         done += rows;
     }
-    return BmpWriteResult::Ok;
+    return EncodeResult::Ok;
 }
 
 }  // namespace codec

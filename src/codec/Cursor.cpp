@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 
 // A .cur file is an icon directory whose entries carry a hot spot, each pointing at a
 // device-independent bitmap without a file header: a BITMAPINFOHEADER whose height counts the
@@ -62,12 +63,15 @@ struct Layout {
 
 constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 
-std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
+Decoded<Layout> Refuse(DecodeError error) { return {error, {}}; }
+
+Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
     const int dirWidth = entry[kEntryWidth] == 0 ? kMaxSide : entry[kEntryWidth];
     const int dirHeight = entry[kEntryHeight] == 0 ? kMaxSide : entry[kEntryHeight];
     const uint64_t length = Get32(entry + kEntryLength);
     const uint64_t offset = Get32(entry + kEntryOffset);
-    if (offset > size || length > size - offset) return std::nullopt;
+    // An entry that runs past the end of the data was cut off rather than malformed.
+    if (offset > size || length > size - offset) return Refuse(DecodeError::ReadError);
     const uint8_t* image = data + offset;
     // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
     const int hotspotX = std::min<int>(Get16(entry + kEntryHotspotX), dirWidth - 1);
@@ -82,12 +86,12 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
         layout.hotspotY = hotspotY;
         layout.png = image;
         layout.pngSize = length;
-        return layout;
+        return {DecodeError::None, layout};
     }
-    if (length < kInfoHeaderSize) return std::nullopt;
+    if (length < kInfoHeaderSize) return Refuse(DecodeError::Invalid);
 
     const uint64_t headerSize = Get32(image + info::kHeaderSize);
-    if (headerSize < kInfoHeaderSize || headerSize > length) return std::nullopt;
+    if (headerSize < kInfoHeaderSize || headerSize > length) return Refuse(DecodeError::Invalid);
     const int32_t width = static_cast<int32_t>(Get32(image + info::kWidth));
     const int32_t doubledHeight = static_cast<int32_t>(Get32(image + info::kHeight));
     const uint16_t bitsPerPixel = Get16(image + info::kBitCount);
@@ -95,18 +99,18 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     const uint32_t coloursUsed = Get32(image + info::kColorsUsed);
 
     // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
-    if (width != dirWidth || doubledHeight != 2 * dirHeight) return std::nullopt;
-    if (compression != kRgb) return std::nullopt;
+    if (width != dirWidth || doubledHeight != 2 * dirHeight) return Refuse(DecodeError::Invalid);
+    if (compression != kRgb) return Refuse(DecodeError::Invalid);
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
         bitsPerPixel != 32)
-        return std::nullopt;
+        return Refuse(DecodeError::Invalid);
 
     // Deep images may still carry an (unused) table of coloursUsed entries before the pixels.
     uint32_t paletteSize = coloursUsed;
     if (bitsPerPixel <= 8) {
         const uint32_t full = 1u << bitsPerPixel;
         if (paletteSize == 0) paletteSize = full;
-        if (paletteSize > full) return std::nullopt;
+        if (paletteSize > full) return Refuse(DecodeError::Invalid);
     }
 
     Layout layout;
@@ -122,13 +126,13 @@ std::optional<Layout> CheckEntry(const uint8_t* data, std::size_t size, const ui
     const uint64_t colourAt = paletteAt + uint64_t{paletteSize} * 4;
     const uint64_t maskAt = colourAt + layout.colourStride * static_cast<uint64_t>(dirHeight);
     const uint64_t end = maskAt + layout.maskStride * static_cast<uint64_t>(dirHeight);
-    if (end > length) return std::nullopt;
+    if (end > length) return Refuse(DecodeError::Invalid);
 
     layout.palette = image + paletteAt;
     layout.paletteSize = bitsPerPixel <= 8 ? paletteSize : 0;
     layout.colourRows = image + colourAt;
     layout.maskRows = image + maskAt;
-    return layout;
+    return {DecodeError::None, layout};
 }
 
 bool MaskAt(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
@@ -182,30 +186,36 @@ bool Better(const Layout& candidate, const Layout& best) {
 
 }  // namespace
 
-std::optional<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size) {
-    if (data == nullptr || size < kDirectorySize) return std::nullopt;
+Decoded<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size) {
+    if (data == nullptr || size < kDirectorySize) return {DecodeError::ReadError, {}};
     const uint16_t reserved = Get16(data);
     const uint16_t type = Get16(data + 2);
     const uint64_t count = Get16(data + 4);
-    if (reserved != 0 || type != kTypeCursor || count == 0) return std::nullopt;
-    if (kDirectorySize + count * kEntrySize > size) return std::nullopt;
+    if (reserved != 0 || type != kTypeCursor || count == 0) return {DecodeError::Invalid, {}};
+    if (kDirectorySize + count * kEntrySize > size) return {DecodeError::ReadError, {}};
 
     std::optional<Layout> best;
+    // Where no entry can be used, one that was cut off tells best what went wrong.
+    DecodeError refusal = DecodeError::Invalid;
     for (uint64_t i = 0; i < count; ++i) {
-        const auto layout = CheckEntry(data, size, data + kDirectorySize + i * kEntrySize);
-        if (layout && (!best || Better(*layout, *best))) best = layout;
+        const auto entry = CheckEntry(data, size, data + kDirectorySize + i * kEntrySize);
+        if (!entry.Ok()) {
+            if (entry.error == DecodeError::ReadError) refusal = entry.error;
+        } else if (!best || Better(entry.value, *best)) {
+            best = entry.value;
+        }
     }
-    if (!best) return std::nullopt;
-    return Decode(*best);
+    if (!best) return {refusal, {}};
+    return {DecodeError::None, Decode(*best)};
 }
 
-std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
+EncodeResult EncodeCursorTo(const CursorImage& cursor, const ByteSink& sink) {
     const Picture& picture = cursor.picture;
     const int width = picture.width;
     const int height = picture.height;
     if (width < 1 || width > kMaxSide || height < 1 || height > kMaxSide ||
-        picture.pixels.size() != static_cast<std::size_t>(width) * height)
-        return {};
+        picture.pixels.size() != static_cast<std::size_t>(width) * height || !sink)
+        return EncodeResult::Unwritable;
 
     const uint32_t colourStride = static_cast<uint32_t>(RowStride(width, 32));
     const uint32_t maskStride = static_cast<uint32_t>(RowStride(width, 1));
@@ -216,6 +226,7 @@ std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
         return static_cast<uint32_t>(std::clamp(value, 0, side - 1));
     };
 
+    // At most 256 x 256 pixels: the file is made whole and handed over in one piece.
     std::vector<uint8_t> out(offset + length, 0);
     uint8_t* const directory = out.data();
     Put16(directory + 2, kTypeCursor);
@@ -245,7 +256,7 @@ std::vector<uint8_t> EncodeCursor(const CursorImage& cursor) {
         for (int x = 0; x < width; ++x)
             if ((row[x] >> 24) < 128) mask[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
     }
-    return out;
+    return sink(out.data(), out.size()) ? EncodeResult::Ok : EncodeResult::SinkFailed;
 }
 
 }  // namespace codec

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "codec/Picture.h"
+#include "codec/Result.h"
 
 namespace codec {
 
@@ -21,11 +21,13 @@ struct DecodedCursor : CursorImage {
     std::vector<uint8_t> png;
 };
 
-// Reads a Windows cursor file (.cur). Gives nothing for data that is truncated, malformed
-// or holds no cursor. A PNG entry is only located, not decoded: that is left to the caller.
-std::optional<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size);
+// Reads a Windows cursor file (.cur). ReadError for data that ends before what its directory
+// announces, Invalid for data that is malformed or holds no cursor. A PNG entry is only
+// located, not decoded: that is left to the caller.
+Decoded<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size);
 
-// Writes a one-image cursor file: a 32-bit colour image with its AND mask.
-std::vector<uint8_t> EncodeCursor(const CursorImage& cursor);
+// Writes a one-image cursor file: a 32-bit colour image with its AND mask. Unwritable: a
+// picture of no pixels, larger than 256 x 256, or whose pixels do not match its size.
+EncodeResult EncodeCursorTo(const CursorImage& cursor, const ByteSink& sink);
 
 }  // namespace codec

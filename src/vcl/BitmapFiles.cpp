@@ -77,23 +77,22 @@ void TBitmap::LoadFromFile(const std::string& fileName)
 
     FileSource source(fd);
     PixelBuffer pixels;
-    int32_t width = 0, height = 0;
-    codec::BmpError error;
+    codec::Decoded<codec::PictureSize> size;
     try {
-        error = codec::DecodeBmpInto(source, width, height, [&pixels](size_t count) {
+        size = codec::DecodeBmpInto(source, [&pixels](size_t count) {
             pixels.resize(count);
             return pixels.data();
         });
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory();
     }
-    switch (error) {
-    case codec::BmpError::None: break;
-    case codec::BmpError::ReadError: throw EReadError();
-    case codec::BmpError::Invalid: throw EInvalidGraphic();
-    case codec::BmpError::OutOfMemory: throw EOutOfMemory();
+    switch (size.error) {
+    case codec::DecodeError::None: break;
+    case codec::DecodeError::ReadError: throw EReadError();
+    case codec::DecodeError::Invalid: throw EInvalidGraphic();
+    case codec::DecodeError::OutOfMemory: throw EOutOfMemory();
     }
-    AssignOpaquePixels(std::move(pixels), width, height);
+    AssignOpaquePixels(std::move(pixels), size.value.width, size.value.height);
 }
 
 namespace {
@@ -212,7 +211,7 @@ void TBitmap::SaveToFile(const std::string& fileName)
             const bool sameOwner = !exists || (fchown(temporary.Fd, old.st_uid, old.st_gid) == 0 &&
                                                fchmod(temporary.Fd, old.st_mode & 07777) == 0);
             if (sameOwner) {
-                if (encode(temporary.Fd) != codec::BmpWriteResult::Ok || fdatasync(temporary.Fd) != 0 ||
+                if (encode(temporary.Fd) != codec::EncodeResult::Ok || fdatasync(temporary.Fd) != 0 ||
                     close(std::exchange(temporary.Fd, -1)) != 0)
                     throw EWriteError();
                 if (temporary.RenameTo(target))
@@ -248,7 +247,7 @@ void TBitmap::SaveToFile(const std::string& fileName)
     // have to read a file opened for writing only), the file is written all the same.
     if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != ENODEV && reserved != EBADF)
         throw EWriteError();
-    if (encode(fd) != codec::BmpWriteResult::Ok || ftruncate(fd, static_cast<off_t>(length)) != 0 ||
+    if (encode(fd) != codec::EncodeResult::Ok || ftruncate(fd, static_cast<off_t>(length)) != 0 ||
         fdatasync(fd) != 0)
         throw EWriteError();
 }

@@ -110,13 +110,14 @@ HCURSOR LoadCursorFromFileA(const char* fileName) {
     if (fileName == nullptr || qGuiApp == nullptr) return nullptr;
     const std::vector<uint8_t> bytes = ReadSmallFile(fileName);
     const auto decoded = codec::DecodeCursor(bytes.data(), bytes.size());
-    if (!decoded) return nullptr;
+    if (!decoded.Ok()) return nullptr;
+    const codec::DecodedCursor& cursor = decoded.value;
 
-    const QImage image = decoded->png.empty() ? PictureImage(decoded->picture) : DecodePng(decoded->png);
+    const QImage image = cursor.png.empty() ? PictureImage(cursor.picture) : DecodePng(cursor.png);
     if (image.isNull()) return nullptr;
     // The directory's hot spot; a PNG's own size may be smaller than the directory claims.
-    const int hotX = std::min(decoded->hotspotX, image.width() - 1);
-    const int hotY = std::min(decoded->hotspotY, image.height() - 1);
+    const int hotX = std::min(cursor.hotspotX, image.width() - 1);
+    const int hotY = std::min(cursor.hotspotY, image.height() - 1);
     return new CursorResource(QCursor(QPixmap::fromImage(image), hotX, hotY));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AppFixture.h"
+#include "BmpFiles.h"
 #include "codec/Cursor.h"
 #include "vcl/SysUtils.h"
 
@@ -49,7 +50,7 @@ protected:
             return;
         case File::Cursor: {
             codec::CursorImage cursor{{16, 16, std::vector<uint32_t>(256, 0xFF000000u)}, 1, 14};
-            bytes = codec::EncodeCursor(cursor);
+            bytes = CursorFile(cursor);
             ASSERT_FALSE(bytes.empty());
             break;
         }

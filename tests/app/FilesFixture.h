@@ -109,7 +109,7 @@ inline Bytes PngBytes()
 }
 
 // A missing file would read as an empty one, which decodes as a 0 x 0 picture: it must exist.
-inline codec::BmpDecodeResult DecodeFile(const std::string& path)
+inline codec::Decoded<codec::Picture> DecodeFile(const std::string& path)
 {
     EXPECT_TRUE(fs::is_regular_file(path)) << path << " was not written";
     const Bytes bytes = ReadBytes(path);
@@ -236,16 +236,16 @@ protected:
         ExpectSaved(path);
         const QImage& shown = Form1->ShownImage();
         const auto decoded = DecodeFile(path);
-        ASSERT_EQ(decoded.error, codec::BmpError::None);
+        ASSERT_EQ(decoded.error, codec::DecodeError::None);
         const QImage read(QString::fromStdString(path));
-        ASSERT_EQ(decoded.picture.width, shown.width());
-        ASSERT_EQ(decoded.picture.height, shown.height());
+        ASSERT_EQ(decoded.value.width, shown.width());
+        ASSERT_EQ(decoded.value.height, shown.height());
         ASSERT_EQ(read.size(), shown.size());
         int wrong = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x) {
                 const TColor expected = y < StripHeight() ? clWhite : PixelToColor(shown.pixel(x, y));
-                const TColor ours = At(decoded.picture, x, y), qts = PixelToColor(read.pixel(x, y));
+                const TColor ours = At(decoded.value, x, y), qts = PixelToColor(read.pixel(x, y));
                 if ((ours != expected || qts != expected) && wrong++ == 0)
                     ADD_FAILURE() << "pixel " << x << "," << y << ": window " << std::hex << expected << ", ours "
                                   << ours << ", Qt's " << qts;

@@ -17,8 +17,8 @@ TEST_F(FilesTest, SaveRightAfterStartHoldsFrameStavesAndCredit)
     EXPECT_TRUE(ui.FileRequests[0].Save);
     EXPECT_EQ(ui.FileRequests[0].Filter, kFilter);
     const auto decoded = DecodeFile(path);
-    ASSERT_EQ(decoded.error, codec::BmpError::None);
-    const codec::Picture& file = decoded.picture;
+    ASSERT_EQ(decoded.error, codec::DecodeError::None);
+    const codec::Picture& file = decoded.value;
     const int width = Form1->ClientWidth(), height = Form1->ClientHeight();
     ASSERT_EQ(file.width, width);
     ASSERT_EQ(file.height, height);
@@ -76,11 +76,11 @@ TEST_F(FilesTest, SaveLeavesTheStripOutAndShowsTheHighlighterOverAStaffLine)
     Save(path);
 
     const auto decoded = DecodeFile(path);
-    ASSERT_EQ(decoded.error, codec::BmpError::None);
+    ASSERT_EQ(decoded.error, codec::DecodeError::None);
     EXPECT_EQ(Shown(200, 45), clBlack) << "the strip stroke is on the screen";
-    EXPECT_EQ(At(decoded.picture, 200, 45), clWhite) << "and not in the file";
-    EXPECT_EQ(At(decoded.picture, 400, 101), clYellow) << "the highlighter covers the staff line";
-    EXPECT_EQ(At(decoded.picture, 500, 101), clBlack) << "beside it the line is whole";
+    EXPECT_EQ(At(decoded.value, 200, 45), clWhite) << "and not in the file";
+    EXPECT_EQ(At(decoded.value, 400, 101), clYellow) << "the highlighter covers the staff line";
+    EXPECT_EQ(At(decoded.value, 500, 101), clBlack) << "beside it the line is whole";
     ExpectFileShowsWindow(path);
 }
 
@@ -94,12 +94,12 @@ TEST_F(FilesTest, SaveAfterOpeningAnotherSizeWritesTheStretchedViewAtClientSize)
     Save(path);
 
     const auto decoded = DecodeFile(path);
-    ASSERT_EQ(decoded.error, codec::BmpError::None);
-    ASSERT_EQ(decoded.picture.width, Form1->ClientWidth());
-    ASSERT_EQ(decoded.picture.height, Form1->ClientHeight());
+    ASSERT_EQ(decoded.error, codec::DecodeError::None);
+    ASSERT_EQ(decoded.value.width, Form1->ClientWidth());
+    ASSERT_EQ(decoded.value.height, Form1->ClientHeight());
     for (int y = StripHeight(); y < Form1->ClientHeight() / 2; y += 3)
         for (int x = 0; x < Form1->ClientWidth(); x += 3)
-            ASSERT_EQ(At(decoded.picture, x, y), Pattern(x / 2, y / 2)) << x << "," << y;
+            ASSERT_EQ(At(decoded.value, x, y), Pattern(x / 2, y / 2)) << x << "," << y;
     ExpectFileShowsWindow(path);
 }
 
@@ -499,11 +499,11 @@ TEST_F(FilesTest, SavedFileReadsBackAsTheWindowShowsItAndOpensUnscaled)
     const auto file = DecodeFile(path);
     Open(path);
     ASSERT_TRUE(ui.Errors.empty());
-    ASSERT_EQ(SheetBitmap->Width(), file.picture.width);
-    ASSERT_EQ(SheetBitmap->Height(), file.picture.height);
-    for (int y = 0; y < CreditTop(file.picture.height); ++y)
-        for (int x = 0; x < file.picture.width; ++x)
-            ASSERT_EQ(Sheet(x, y), At(file.picture, x, y)) << x << "," << y;
+    ASSERT_EQ(SheetBitmap->Width(), file.value.width);
+    ASSERT_EQ(SheetBitmap->Height(), file.value.height);
+    for (int y = 0; y < CreditTop(file.value.height); ++y)
+        for (int x = 0; x < file.value.width; ++x)
+            ASSERT_EQ(Sheet(x, y), At(file.value, x, y)) << x << "," << y;
 }
 
 }  // namespace

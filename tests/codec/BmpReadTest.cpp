@@ -13,7 +13,7 @@
 
 namespace {
 
-using codec::BmpError;
+using codec::DecodeError;
 using codec::DecodeBmp;
 using Bytes = std::vector<uint8_t>;
 using Pixels = std::vector<uint32_t>;
@@ -297,10 +297,10 @@ class BmpDecode : public testing::TestWithParam<DecodeCase> {};
 TEST_P(BmpDecode, GivesEveryPixel) {
     const DecodeCase& c = GetParam();
     const auto r = DecodeBmp(c.file.data(), c.file.size());
-    ASSERT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.width, c.width);
-    EXPECT_EQ(r.picture.height, c.height);
-    EXPECT_EQ(r.picture.pixels, c.pixels);
+    ASSERT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.width, c.width);
+    EXPECT_EQ(r.value.height, c.height);
+    EXPECT_EQ(r.value.pixels, c.pixels);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpDecode, testing::ValuesIn(DecodeCases()),
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpDecode, testing::ValuesIn(DecodeCases()),
 struct RefuseCase {
     std::string name;
     Bytes file;
-    BmpError error;
+    DecodeError error;
 };
 
 Bytes Cut(Bytes b, std::size_t size) {
@@ -327,62 +327,62 @@ std::vector<RefuseCase> RefuseCases() {
         s.palette.clear();
     });
     std::vector<RefuseCase> c;
-    c.push_back({"OneByte", {'B'}, BmpError::ReadError});
-    c.push_back({"ThirteenBytes", Cut(good, 13), BmpError::ReadError});
-    c.push_back({"NotBM", With(good, [](Bytes& b) { b[1] = 'A'; }), BmpError::Invalid});
-    c.push_back({"NoHeaderLength", Cut(good, 16), BmpError::ReadError});
-    c.push_back({"HeaderLength11", Build(Indexed8(11)), BmpError::Invalid});
-    c.push_back({"HeaderLength14", Build(Indexed8(14)), BmpError::Invalid});
-    c.push_back({"HeaderEndsEarly", Cut(good, 14 + 30), BmpError::ReadError});
-    c.push_back({"MasksCutShort", Cut(Build(bitfields), 14 + 40 + 6), BmpError::ReadError});
-    c.push_back({"ColourTableCutShort", Cut(good, 14 + 40 + 4 * 3 + 2), BmpError::ReadError});
+    c.push_back({"OneByte", {'B'}, DecodeError::ReadError});
+    c.push_back({"ThirteenBytes", Cut(good, 13), DecodeError::ReadError});
+    c.push_back({"NotBM", With(good, [](Bytes& b) { b[1] = 'A'; }), DecodeError::Invalid});
+    c.push_back({"NoHeaderLength", Cut(good, 16), DecodeError::ReadError});
+    c.push_back({"HeaderLength11", Build(Indexed8(11)), DecodeError::Invalid});
+    c.push_back({"HeaderLength14", Build(Indexed8(14)), DecodeError::Invalid});
+    c.push_back({"HeaderEndsEarly", Cut(good, 14 + 30), DecodeError::ReadError});
+    c.push_back({"MasksCutShort", Cut(Build(bitfields), 14 + 40 + 6), DecodeError::ReadError});
+    c.push_back({"ColourTableCutShort", Cut(good, 14 + 40 + 4 * 3 + 2), DecodeError::ReadError});
     const FileLayout core256 = With(Indexed8(12), [](FileLayout& s) { s.palette.assign(256, 0x123456); });
     // The file ends inside the announced table, before the data offset as well as after it.
     const auto fiveOf256 = [](uint32_t headerSize) {
         return Build(With(Indexed8(headerSize), [](FileLayout& s) { s.palette = kPal; }));
     };
-    c.push_back({"TableOf256EndsAfterFive", fiveOf256(40), BmpError::ReadError});
-    c.push_back({"Os2v2TableOf256EndsAfterFive", fiveOf256(16), BmpError::ReadError});
-    c.push_back({"CoreTableOf256EndsAfterFive", fiveOf256(12), BmpError::ReadError});
+    c.push_back({"TableOf256EndsAfterFive", fiveOf256(40), DecodeError::ReadError});
+    c.push_back({"Os2v2TableOf256EndsAfterFive", fiveOf256(16), DecodeError::ReadError});
+    c.push_back({"CoreTableOf256EndsAfterFive", fiveOf256(12), DecodeError::ReadError});
     c.push_back({"CoreColourTableCutShort", Cut(Build(core256), 14 + 12 + 3 * 200),
-                 BmpError::ReadError});
-    c.push_back({"Planes2", Build(With(pal8, [](FileLayout& s) { s.planes = 2; })), BmpError::Invalid});
+                 DecodeError::ReadError});
+    c.push_back({"Planes2", Build(With(pal8, [](FileLayout& s) { s.planes = 2; })), DecodeError::Invalid});
     for (uint16_t bits : {0, 2, 3, 64})
         c.push_back({"BitCount" + std::to_string(bits),
-                     Build(With(pal8, [&](FileLayout& s) { s.bitCount = bits; })), BmpError::Invalid});
+                     Build(With(pal8, [&](FileLayout& s) { s.bitCount = bits; })), DecodeError::Invalid});
     for (uint32_t comp : {4, 5, 7, 11})
         c.push_back({"Compression" + std::to_string(comp),
                      Build(With(pal8, [&](FileLayout& s) { s.compression = comp; })),
-                     BmpError::Invalid});
+                     DecodeError::Invalid});
     c.push_back({"Rle8At4Bits",
                  Build(With(pal8, [](FileLayout& s) { s.bitCount = 4, s.compression = 1; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"Rle4At8Bits", Build(With(pal8, [](FileLayout& s) { s.compression = 2; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"BitfieldsAt8Bits", Build(With(pal8, [](FileLayout& s) { s.compression = 3; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     // In a 64-byte OS/2 header compression 3 is Huffman coding.
     c.push_back({"Os2Huffman", Build(With(bitfields, [](FileLayout& s) { s.headerSize = 64; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"RleTopDown",
                  Build(With(pal8, [](FileLayout& s) { s.compression = 1, s.height = -2; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"Width32769", Build(With(pal8, [](FileLayout& s) { s.width = 32769; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"Height32769", Build(With(pal8, [](FileLayout& s) { s.height = 32769; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"TopDownHeight32769", Build(With(pal8, [](FileLayout& s) { s.height = -32769; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"CoreWidth40000",
                  Build(With(Indexed8(12), [](FileLayout& s) { s.width = 40000; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"Over2To28Pixels",
                  Build(With(pal8, [](FileLayout& s) { s.width = 32768, s.height = 8193; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"NegativeWidth", Build(With(pal8, [](FileLayout& s) { s.width = -3; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     c.push_back({"HeightInt32Min", Build(With(pal8, [](FileLayout& s) { s.height = INT32_MIN; })),
-                 BmpError::Invalid});
+                 DecodeError::Invalid});
     return c;
 }
 
@@ -400,10 +400,10 @@ INSTANTIATE_TEST_SUITE_P(Files, BmpRefuse, testing::ValuesIn(RefuseCases()),
 
 TEST(BmpDecodeEdges, EmptyBufferGivesEmptyPicture) {
     const auto r = DecodeBmp(nullptr, 0);
-    EXPECT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.width, 0);
-    EXPECT_EQ(r.picture.height, 0);
-    EXPECT_TRUE(r.picture.pixels.empty());
+    EXPECT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.width, 0);
+    EXPECT_EQ(r.value.height, 0);
+    EXPECT_TRUE(r.value.pixels.empty());
 }
 
 // The file ends in the top row, part way into its second pixel: the pixels it does hold
@@ -416,13 +416,13 @@ TEST(BmpDecodeEdges, ShortPixelDataLoadsWhite) {
     const Bytes whole = Build(s);
     const Bytes file = Cut(whole, whole.size() - 12 + 4);
     const auto r = DecodeBmp(file.data(), file.size());
-    ASSERT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.pixels, (Pixels{0xFFFF0000, W, W, 0xFF030201, 0xFF060504, 0xFF090807}));
+    ASSERT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.pixels, (Pixels{0xFFFF0000, W, W, 0xFF030201, 0xFF060504, 0xFF090807}));
 
     const Bytes headersOnly = Cut(whole, whole.size() - s.pixels.size());
     const auto blank = DecodeBmp(headersOnly.data(), headersOnly.size());
-    ASSERT_EQ(blank.error, BmpError::None);
-    EXPECT_EQ(blank.picture.pixels, Pixels(6, W));
+    ASSERT_EQ(blank.error, DecodeError::None);
+    EXPECT_EQ(blank.value.pixels, Pixels(6, W));
 }
 
 TEST(BmpDecodeEdges, ShortOneBitRowKeepsWholeBytes) {
@@ -435,11 +435,11 @@ TEST(BmpDecodeEdges, ShortOneBitRowKeepsWholeBytes) {
     const Bytes whole = Build(s);
     const Bytes file = Cut(whole, whole.size() - 2);
     const auto r = DecodeBmp(file.data(), file.size());
-    ASSERT_EQ(r.error, BmpError::None);
+    ASSERT_EQ(r.error, DecodeError::None);
     Pixels want(20, W);
     std::fill(want.begin(), want.begin() + 8, P1);
     std::fill(want.begin() + 8, want.begin() + 16, P0);
-    EXPECT_EQ(r.picture.pixels, want);
+    EXPECT_EQ(r.value.pixels, want);
 }
 
 // Runs and deltas that leave the picture are cut at its edges; data that stops part way
@@ -470,8 +470,8 @@ TEST(BmpDecodeEdges, RleIsClippedAndMayStopAnywhere) {
         s.pixels = c.rle;
         const Bytes file = Build(s);
         const auto r = DecodeBmp(file.data(), file.size());
-        ASSERT_EQ(r.error, BmpError::None) << c.what;
-        EXPECT_EQ(r.picture.pixels, c.want) << c.what;
+        ASSERT_EQ(r.error, DecodeError::None) << c.what;
+        EXPECT_EQ(r.value.pixels, c.want) << c.what;
     }
 }
 
@@ -484,14 +484,14 @@ TEST(BmpDecodeEdges, Rle4ClipsRunsAndAbsoluteRuns) {
     s.pixels = {7, 0x12, 0, 0, 0, 5, 0x34, 0x12, 0x00, 0};
     Bytes file = Build(s);
     auto r = DecodeBmp(file.data(), file.size());
-    ASSERT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.pixels, (Pixels{P1, P2, P1}));
+    ASSERT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.pixels, (Pixels{P1, P2, P1}));
 
     s.pixels = {0, 5, 0x34, 0x12, 0x00, 0};
     file = Build(s);
     r = DecodeBmp(file.data(), file.size());
-    ASSERT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.pixels, (Pixels{P3, P4, P1}));
+    ASSERT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.pixels, (Pixels{P3, P4, P1}));
 }
 
 // Wide 24-bit rows take a faster path than their last few pixels; every width up to 21
@@ -514,8 +514,8 @@ TEST(BmpDecodeEdges, Rgb24EveryWidthUpTo21) {
         s.pixels = BottomUp(rows);
         const Bytes file = Build(s);
         const auto res = DecodeBmp(file.data(), file.size());
-        ASSERT_EQ(res.error, BmpError::None);
-        EXPECT_EQ(res.picture.pixels, want) << "width " << width;
+        ASSERT_EQ(res.error, DecodeError::None);
+        EXPECT_EQ(res.value.pixels, want) << "width " << width;
     }
 }
 
@@ -551,7 +551,7 @@ constexpr uint64_t kTiB = uint64_t{1} << 40;
 
 TEST(BmpSourceReads, ANonBmpOfAnySizeIsRefusedFromItsFirstBytes) {
     HugeFile file({'G', 'I', 'F', '8', '9', 'a'}, kTiB);
-    EXPECT_EQ(DecodeBmp(file).error, BmpError::Invalid);
+    EXPECT_EQ(DecodeBmp(file).error, DecodeError::Invalid);
     EXPECT_LE(file.fetched, 64u);
 }
 
@@ -574,8 +574,8 @@ TEST(BmpSourceReads, OnlyTheHeadersTableAndRowsAreRead) {
         const Bytes head = Build(c.layout);
         HugeFile file(head, kTiB);
         const auto r = DecodeBmp(file);
-        ASSERT_EQ(r.error, BmpError::None) << c.what;
-        EXPECT_EQ(r.picture.pixels.size(), static_cast<std::size_t>(r.picture.width) * r.picture.height);
+        ASSERT_EQ(r.error, DecodeError::None) << c.what;
+        EXPECT_EQ(r.value.pixels.size(), static_cast<std::size_t>(r.value.width) * r.value.height);
         // The headers and table are read once or twice in small pieces, the rows once.
         EXPECT_LE(file.fetched, 3 * head.size() + c.needed) << c.what;
         EXPECT_LE(file.largest, std::max<uint64_t>(head.size(), c.needed)) << c.what;
@@ -594,8 +594,8 @@ TEST(BmpSourceReads, RunLengthDataIsReadNoFurtherThanItsBound) {
     for (int i = 0; i < 4096; ++i) head.insert(head.end(), {0, 2, 0, 0});
     HugeFile file(head, head.size());
     const auto r = DecodeBmp(file);
-    ASSERT_EQ(r.error, BmpError::None);
-    EXPECT_EQ(r.picture.pixels, Pixels(16, K));
+    ASSERT_EQ(r.error, DecodeError::None);
+    EXPECT_EQ(r.value.pixels, Pixels(16, K));
     EXPECT_LE(file.fetched, 3 * data + 4 * 4 * 4 + 4 * 4 + 4 + 4);
 }
 
@@ -606,6 +606,6 @@ TEST(BmpSourceReads, AFailedReadIsAReadError) {
     for (uint64_t failFrom : {uint64_t{0}, uint64_t{20}, uint64_t{54 + 1000}}) {
         HugeFile file(head, head.size());
         file.FailFrom(failFrom);
-        EXPECT_EQ(DecodeBmp(file).error, BmpError::ReadError) << "failing from " << failFrom;
+        EXPECT_EQ(DecodeBmp(file).error, DecodeError::ReadError) << "failing from " << failFrom;
     }
 }

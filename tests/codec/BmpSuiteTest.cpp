@@ -21,7 +21,7 @@
 
 namespace {
 
-using codec::BmpError;
+using codec::DecodeError;
 
 // ctest gives LINARKA_TESTDATA; when the list of tests is taken at build time it is not
 // set, so fall back to the data the build was configured with.
@@ -60,12 +60,12 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const char* ErrorName(BmpError e) {
+const char* ErrorName(DecodeError e) {
     switch (e) {
-        case BmpError::None: return "None";
-        case BmpError::ReadError: return "ReadError";
-        case BmpError::Invalid: return "Invalid";
-        case BmpError::OutOfMemory: return "OutOfMemory";
+        case DecodeError::None: return "None";
+        case DecodeError::ReadError: return "ReadError";
+        case DecodeError::Invalid: return "Invalid";
+        case DecodeError::OutOfMemory: return "OutOfMemory";
     }
     return "?";
 }
@@ -126,7 +126,7 @@ TEST_P(BmpSuite, File) {
     const auto r = codec::DecodeBmp(bytes.data(), bytes.size());
     const char kind = c.file[0];
 
-    if (r.error != BmpError::None) {
+    if (r.error != DecodeError::None) {
         ASSERT_NE(kind, 'g') << c.file << " refused: " << ErrorName(r.error);
         if (kind == 'q') {
             std::cout << "[  REFUSED ] " << c.file << " (" << ErrorName(r.error) << ")\n";
@@ -136,7 +136,7 @@ TEST_P(BmpSuite, File) {
         }
         return;
     }
-    const codec::Picture& pic = r.picture;
+    const codec::Picture& pic = r.value;
     ASSERT_EQ(pic.pixels.size(), static_cast<std::size_t>(pic.width) * pic.height);
     for (uint32_t px : pic.pixels) ASSERT_EQ(px >> 24, 0xFFu) << "not opaque";
     if (kind == 'b') return;

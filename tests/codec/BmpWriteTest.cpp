@@ -89,12 +89,12 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
         const Bytes f = src.Encode(bits);
 
         const auto back = codec::DecodeBmp(f.data(), f.size());
-        ASSERT_EQ(back.error, codec::BmpError::None);
-        ASSERT_EQ(back.picture.width, w);
-        ASSERT_EQ(back.picture.height, h);
+        ASSERT_EQ(back.error, codec::DecodeError::None);
+        ASSERT_EQ(back.value.width, w);
+        ASSERT_EQ(back.value.height, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(back.picture.pixels[y * w + x], 0xFF000000 | src.At(x, y))
+                ASSERT_EQ(back.value.pixels[y * w + x], 0xFF000000 | src.At(x, y))
                     << x << "," << y;
 
         const QImage q = QImage::fromData(f.data(), static_cast<int>(f.size()), "BMP");
@@ -116,10 +116,10 @@ TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
         EXPECT_EQ(Get32(f, 2), 54u);
         EXPECT_EQ(Get32(f, 34), 0u);
         const auto back = codec::DecodeBmp(f.data(), f.size());
-        EXPECT_EQ(back.error, codec::BmpError::None);
-        EXPECT_EQ(back.picture.width, w);
-        EXPECT_EQ(back.picture.height, h);
-        EXPECT_TRUE(back.picture.pixels.empty());
+        EXPECT_EQ(back.error, codec::DecodeError::None);
+        EXPECT_EQ(back.value.width, w);
+        EXPECT_EQ(back.value.height, h);
+        EXPECT_TRUE(back.value.pixels.empty());
     }
 }
 
@@ -144,7 +144,7 @@ TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte) {
     for (const auto& c : cases) {
         bool wrote = false;
         const auto sink = [&](const uint8_t*, std::size_t) { return wrote = true; };
-        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink), codec::BmpWriteResult::Unwritable)
+        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink), codec::EncodeResult::Unwritable)
             << c.what;
         EXPECT_FALSE(wrote) << c.what;
     }
@@ -156,7 +156,7 @@ TEST(BmpWrite, AFailingSinkStopsTheWriting) {
     const auto result = codec::EncodeBmpTo(
         src.width, src.height, 32, [&](int y) { return src.pixels.data() + y * src.width; },
         [&](const uint8_t*, std::size_t) { return ++calls < 2; });
-    EXPECT_EQ(result, codec::BmpWriteResult::SinkFailed);
+    EXPECT_EQ(result, codec::EncodeResult::SinkFailed);
     EXPECT_EQ(calls, 2);  // the headers, then the first piece of rows, refused
 }
 

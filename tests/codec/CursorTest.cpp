@@ -1,5 +1,6 @@
 #include "codec/Cursor.h"
 
+#include "BmpFiles.h"
 #include "LittleEndian.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 using codec::CursorImage;
 using codec::DecodeCursor;
-using codec::EncodeCursor;
+using codec::DecodeError;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
@@ -108,7 +109,7 @@ Bytes BuildCursor(const std::vector<TestImage>& images) {
     return b;
 }
 
-std::optional<codec::DecodedCursor> Decode(const Bytes& b) { return DecodeCursor(b.data(), b.size()); }
+codec::Decoded<codec::DecodedCursor> Decode(const Bytes& b) { return DecodeCursor(b.data(), b.size()); }
 
 // A plain image of one colour index at the given size and depth.
 TestImage Plain(int size, int bits, int hot) {
@@ -135,12 +136,12 @@ TEST(DecodeCursor, ReadsAHandWrittenFile) {
         0x00, 0, 0, 0,                                       // top mask row:      0 0
     };
     const auto cursor = Decode(file);
-    ASSERT_TRUE(cursor);
-    EXPECT_EQ(cursor->picture.width, 2);
-    EXPECT_EQ(cursor->picture.height, 2);
-    EXPECT_EQ(cursor->picture.pixels, (std::vector<uint32_t>{B, K, T, B}));
-    EXPECT_EQ(cursor->hotspotX, 1);
-    EXPECT_EQ(cursor->hotspotY, 0);
+    ASSERT_TRUE(cursor.Ok());
+    EXPECT_EQ(cursor.value.picture.width, 2);
+    EXPECT_EQ(cursor.value.picture.height, 2);
+    EXPECT_EQ(cursor.value.picture.pixels, (std::vector<uint32_t>{B, K, T, B}));
+    EXPECT_EQ(cursor.value.hotspotX, 1);
+    EXPECT_EQ(cursor.value.hotspotY, 0);
 }
 
 struct GoodCase {
@@ -240,12 +241,12 @@ TEST(DecodeCursor, ReadsEveryDepth) {
     for (const GoodCase& c : cases) {
         SCOPED_TRACE(c.name);
         const auto cursor = Decode(BuildCursor({c.image}));
-        ASSERT_TRUE(cursor);
-        EXPECT_EQ(cursor->picture.width, c.image.width);
-        EXPECT_EQ(cursor->picture.height, c.image.height);
-        EXPECT_EQ(cursor->picture.pixels, c.expected);
-        EXPECT_EQ(cursor->hotspotX, c.image.hotX);
-        EXPECT_EQ(cursor->hotspotY, c.image.hotY);
+        ASSERT_TRUE(cursor.Ok());
+        EXPECT_EQ(cursor.value.picture.width, c.image.width);
+        EXPECT_EQ(cursor.value.picture.height, c.image.height);
+        EXPECT_EQ(cursor.value.picture.pixels, c.expected);
+        EXPECT_EQ(cursor.value.hotspotX, c.image.hotX);
+        EXPECT_EQ(cursor.value.hotspotY, c.image.hotY);
     }
 }
 
@@ -269,11 +270,11 @@ TEST(DecodeCursor, PicksTheUsableEntryNearest32) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto cursor = Decode(c.file);
-        ASSERT_TRUE(cursor);
-        EXPECT_EQ(cursor->picture.width, c.width);
-        EXPECT_EQ(cursor->hotspotX, c.hot);
-        EXPECT_EQ(cursor->hotspotY, c.hot);
-        EXPECT_TRUE(cursor->png.empty());
+        ASSERT_TRUE(cursor.Ok());
+        EXPECT_EQ(cursor.value.picture.width, c.width);
+        EXPECT_EQ(cursor.value.hotspotX, c.hot);
+        EXPECT_EQ(cursor.value.hotspotY, c.hot);
+        EXPECT_TRUE(cursor.value.png.empty());
     }
 }
 
@@ -333,22 +334,22 @@ TEST(DecodeCursor, HandsAPngEntryBackUndecoded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto cursor = Decode(c.file);
-        ASSERT_TRUE(cursor);
-        EXPECT_EQ(cursor->png, c.wantPng);
-        EXPECT_EQ(cursor->hotspotX, c.hotX);
-        EXPECT_EQ(cursor->hotspotY, c.hotY);
+        ASSERT_TRUE(cursor.Ok());
+        EXPECT_EQ(cursor.value.png, c.wantPng);
+        EXPECT_EQ(cursor.value.hotspotX, c.hotX);
+        EXPECT_EQ(cursor.value.hotspotY, c.hotY);
         if (c.wantPng.empty())
-            EXPECT_EQ(cursor->picture.width, 32);
+            EXPECT_EQ(cursor.value.picture.width, 32);
         else
-            EXPECT_TRUE(cursor->picture.pixels.empty());
+            EXPECT_TRUE(cursor.value.picture.pixels.empty());
     }
 
     // Not located: a signature cut short, a stream running past the file's end.
     Bytes cutShort = BuildRaw({{32, 0, 0, Bytes(tiny.begin(), tiny.begin() + 7)}});
-    EXPECT_FALSE(Decode(cutShort));
+    EXPECT_EQ(Decode(cutShort).error, DecodeError::Invalid);
     Bytes pastTheEnd = BuildRaw({{32, 0, 0, png}});
     pastTheEnd.pop_back();
-    EXPECT_FALSE(Decode(pastTheEnd));
+    EXPECT_EQ(Decode(pastTheEnd).error, DecodeError::ReadError);
 }
 
 TEST(DecodeCursor, KeepsTheHotSpotOnThePicture) {
@@ -356,17 +357,17 @@ TEST(DecodeCursor, KeepsTheHotSpotOnThePicture) {
     im.hotX = 16;
     im.hotY = 65535;
     const auto cursor = Decode(BuildCursor({im}));
-    ASSERT_TRUE(cursor);
-    EXPECT_EQ(cursor->hotspotX, 15);
-    EXPECT_EQ(cursor->hotspotY, 15);
+    ASSERT_TRUE(cursor.Ok());
+    EXPECT_EQ(cursor.value.hotspotX, 15);
+    EXPECT_EQ(cursor.value.hotspotY, 15);
 }
 
 TEST(DecodeCursor, Reads256Square) {
     const auto cursor = Decode(BuildCursor({Plain(256, 32, 200)}));  // sizes 256 are written as 0
-    ASSERT_TRUE(cursor);
-    EXPECT_EQ(cursor->picture.width, 256);
-    EXPECT_EQ(cursor->picture.height, 256);
-    EXPECT_EQ(cursor->picture.pixels.size(), 256u * 256u);
+    ASSERT_TRUE(cursor.Ok());
+    EXPECT_EQ(cursor.value.picture.width, 256);
+    EXPECT_EQ(cursor.value.picture.height, 256);
+    EXPECT_EQ(cursor.value.picture.pixels.size(), 256u * 256u);
 }
 
 // Each row spoils a good 4 x 2, 8-bit file. Its layout: directory 0..6, entry 6..22, header
@@ -376,7 +377,7 @@ TEST(DecodeCursor, RefusesBadFiles) {
     TestImage base{4, 2, 8, std::vector<uint32_t>(256, 0x3060F0), std::vector<uint32_t>(8, 5), {}, 1, 1};
     const Bytes good = BuildCursor({base});
     ASSERT_EQ(good.size(), kEnd);
-    ASSERT_TRUE(Decode(good));
+    ASSERT_TRUE(Decode(good).Ok());
 
     using Spoil = std::function<void(Bytes&)>;
     const auto cut = [](std::size_t n) { return Spoil([n](Bytes& b) { b.resize(n); }); };
@@ -385,27 +386,28 @@ TEST(DecodeCursor, RefusesBadFiles) {
     const struct {
         std::string name;
         Spoil spoil;
+        DecodeError error = DecodeError::Invalid;  // ReadError where the data ends before what it announces
     } cases[] = {
-        {"0 bytes", cut(0)},
-        {"shorter than the directory", cut(5)},
+        {"0 bytes", cut(0), DecodeError::ReadError},
+        {"shorter than the directory", cut(5), DecodeError::ReadError},
         {"reserved not 0", set16(0, 1)},
         {"type 1 (icon)", set16(2, 1)},
         {"type 0", set16(2, 0)},
         {"count 0", set16(4, 0)},
-        {"more entries than the file holds", set16(4, 0xFFFF)},
-        {"truncated in the entry", cut(kEntry + 9)},
-        {"truncated after the directory", cut(kHeader)},
-        {"truncated in the header", cut(kHeader + 39)},
-        {"truncated in the table", cut(kTable + 100)},
-        {"truncated before the mask", cut(kMask)},
-        {"truncated by one byte", cut(kEnd - 1)},
-        {"offset past the end", set32(kEntry + 12, kEnd + 1)},
-        {"offset at the end", set32(kEntry + 12, kEnd)},
+        {"more entries than the file holds", set16(4, 0xFFFF), DecodeError::ReadError},
+        {"truncated in the entry", cut(kEntry + 9), DecodeError::ReadError},
+        {"truncated after the directory", cut(kHeader), DecodeError::ReadError},
+        {"truncated in the header", cut(kHeader + 39), DecodeError::ReadError},
+        {"truncated in the table", cut(kTable + 100), DecodeError::ReadError},
+        {"truncated before the mask", cut(kMask), DecodeError::ReadError},
+        {"truncated by one byte", cut(kEnd - 1), DecodeError::ReadError},
+        {"offset past the end", set32(kEntry + 12, kEnd + 1), DecodeError::ReadError},
+        {"offset at the end", set32(kEntry + 12, kEnd), DecodeError::ReadError},
         {"offset near 2^32 wrapping with the length", [](Bytes& b) {
              Put32(b, kEntry + 12, 0xFFFFFFF0);
              Put32(b, kEntry + 8, 0x20);
-         }},
-        {"length 2^32 - 1", set32(kEntry + 8, 0xFFFFFFFF)},
+         }, DecodeError::ReadError},
+        {"length 2^32 - 1", set32(kEntry + 8, 0xFFFFFFFF), DecodeError::ReadError},
         {"length one short of the mask", set32(kEntry + 8, kEnd - kHeader - 1)},
         {"length shorter than a header", set32(kEntry + 8, 39)},
         {"header size 12", set32(kHeader, 12)},
@@ -427,16 +429,21 @@ TEST(DecodeCursor, RefusesBadFiles) {
         SCOPED_TRACE(c.name);
         Bytes file = good;
         c.spoil(file);
-        EXPECT_FALSE(Decode(file));
+        EXPECT_EQ(Decode(file).error, c.error);
     }
-    EXPECT_FALSE(DecodeCursor(nullptr, 0));
+    EXPECT_EQ(DecodeCursor(nullptr, 0).error, DecodeError::ReadError);
 }
 
+// Where no entry can be used, one that was cut off says what went wrong.
 TEST(DecodeCursor, RefusesAFileWhoseEveryEntryIsBad) {
-    Bytes file = BuildCursor({Plain(32, 8, 0), Plain(16, 4, 0)});
-    Put16(file, 6 + 2 * 16 + 14, 2);                              // first entry: 2 bits
-    Put32(file, 6 + 16 + 12, static_cast<uint32_t>(file.size()));  // second entry: offset at the end
-    EXPECT_FALSE(Decode(file));
+    const Bytes file = BuildCursor({Plain(32, 8, 0), Plain(16, 4, 0)});
+    Bytes bothMalformed = file, oneCutOff = file;
+    Put16(bothMalformed, 6 + 2 * 16 + 14, 2);                                 // first entry: 2 bits
+    Put16(bothMalformed, Get32(file, 6 + 16 + 12) + 14, 2);                   // second entry: 2 bits
+    Put16(oneCutOff, 6 + 2 * 16 + 14, 2);                                     // first entry: 2 bits
+    Put32(oneCutOff, 6 + 16 + 12, static_cast<uint32_t>(oneCutOff.size()));  // second entry: offset at the end
+    EXPECT_EQ(Decode(bothMalformed).error, DecodeError::Invalid);
+    EXPECT_EQ(Decode(oneCutOff).error, DecodeError::ReadError);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -450,24 +457,24 @@ CursorImage Sample(int width, int height, int hotX, int hotY) {
     return c;
 }
 
-TEST(EncodeCursor, RoundTrips) {
+TEST(EncodeCursorTo, RoundTrips) {
     const CursorImage cases[] = {Sample(5, 3, 4, 2), Sample(32, 32, 0, 31), Sample(1, 1, 0, 0),
                                  Sample(256, 256, 255, 128), Sample(33, 7, 20, 3)};
     for (const CursorImage& original : cases) {
         SCOPED_TRACE(std::to_string(original.picture.width) + "x" + std::to_string(original.picture.height));
-        const Bytes file = EncodeCursor(original);
+        const Bytes file = CursorFile(original);
         const auto decoded = Decode(file);
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->picture.width, original.picture.width);
-        EXPECT_EQ(decoded->picture.height, original.picture.height);
-        EXPECT_EQ(decoded->picture.pixels, original.picture.pixels);
-        EXPECT_EQ(decoded->hotspotX, original.hotspotX);
-        EXPECT_EQ(decoded->hotspotY, original.hotspotY);
+        ASSERT_TRUE(decoded.Ok());
+        EXPECT_EQ(decoded.value.picture.width, original.picture.width);
+        EXPECT_EQ(decoded.value.picture.height, original.picture.height);
+        EXPECT_EQ(decoded.value.picture.pixels, original.picture.pixels);
+        EXPECT_EQ(decoded.value.hotspotX, original.hotspotX);
+        EXPECT_EQ(decoded.value.hotspotY, original.hotspotY);
     }
 }
 
-TEST(EncodeCursor, WritesTheHotSpotInTheEntryAndClampsIt) {
-    const Bytes file = EncodeCursor(Sample(10, 20, 12, -3));
+TEST(EncodeCursorTo, WritesTheHotSpotInTheEntryAndClampsIt) {
+    const Bytes file = CursorFile(Sample(10, 20, 12, -3));
     ASSERT_GE(file.size(), 22u);
     EXPECT_EQ(file[2], 2);                   // a cursor
     EXPECT_EQ(file[4] | file[5] << 8, 1);    // one entry
@@ -478,11 +485,11 @@ TEST(EncodeCursor, WritesTheHotSpotInTheEntryAndClampsIt) {
 }
 
 // Programs that ignore alpha see only the mask: it must leave out the mostly see-through pixels.
-TEST(EncodeCursor, DerivesTheMaskFromAlpha) {
+TEST(EncodeCursorTo, DerivesTheMaskFromAlpha) {
     const uint32_t alphas[] = {0x00, 0x7F, 0x80, 0xFF, 0x01, 0xC8, 0x7F, 0x80, 0x00};
     CursorImage c{{9, 1, {}}, 0, 0};
     for (uint32_t a : alphas) c.picture.pixels.push_back(a << 24 | 0x3060F0);
-    const Bytes file = EncodeCursor(c);
+    const Bytes file = CursorFile(c);
     const std::size_t maskAt = 6 + 16 + 40 + 9 * 4;
     ASSERT_EQ(file.size(), maskAt + 4);
     EXPECT_EQ(file[maskAt], 0b11001010);
@@ -492,11 +499,11 @@ TEST(EncodeCursor, DerivesTheMaskFromAlpha) {
     Bytes noAlpha = file;
     for (std::size_t i = 0; i < 9; ++i) noAlpha[6 + 16 + 40 + 4 * i + 3] = 0;
     const auto decoded = Decode(noAlpha);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->picture.pixels, (std::vector<uint32_t>{K, K, B, B, K, B, K, B, K}));
+    ASSERT_TRUE(decoded.Ok());
+    EXPECT_EQ(decoded.value.picture.pixels, (std::vector<uint32_t>{K, K, B, B, K, B, K, B, K}));
 }
 
-TEST(EncodeCursor, RefusesPicturesNoCursorCanHold) {
+TEST(EncodeCursorTo, RefusesPicturesNoCursorCanHold) {
     const CursorImage cases[] = {
         {{0, 0, {}}, 0, 0},
         {{257, 1, std::vector<uint32_t>(257)}, 0, 0},
@@ -504,7 +511,17 @@ TEST(EncodeCursor, RefusesPicturesNoCursorCanHold) {
         {{4, 4, std::vector<uint32_t>(15)}, 0, 0},
         {{-1, -1, std::vector<uint32_t>(1)}, 0, 0},
     };
-    for (const CursorImage& c : cases) EXPECT_TRUE(EncodeCursor(c).empty());
+    for (const CursorImage& c : cases) {
+        bool written = false;
+        const auto sink = [&written](const uint8_t*, std::size_t) { return written = true; };
+        EXPECT_EQ(codec::EncodeCursorTo(c, sink), codec::EncodeResult::Unwritable);
+        EXPECT_FALSE(written);
+    }
+}
+
+TEST(EncodeCursorTo, ReportsASinkThatFails) {
+    const auto refuse = [](const uint8_t*, std::size_t) { return false; };
+    EXPECT_EQ(codec::EncodeCursorTo(Sample(4, 4, 0, 0), refuse), codec::EncodeResult::SinkFailed);
 }
 
 }  // namespace

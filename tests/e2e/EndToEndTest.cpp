@@ -122,17 +122,18 @@ TEST_F(EndToEnd, StartsMaximisedWithStavesAndQuitsAfterYes)
     std::ifstream file(std::string(std::getenv("LINARKA_IMG")) + "/tuzka.cur", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     const auto pencil = codec::DecodeCursor(bytes.data(), bytes.size());
-    ASSERT_TRUE(pencil);
+    ASSERT_TRUE(pencil.Ok());
     x.Xdotool("mousemove 640 500");
     int hotX = 0, hotY = 0;
     QImage cursor;
     XSession::WaitUntil(3, [&] {
         cursor = x.CursorImage(hotX, hotY);
-        return cursor.width() == pencil->picture.width && hotX == pencil->hotspotX && hotY == pencil->hotspotY;
+        return cursor.width() == pencil.value.picture.width && hotX == pencil.value.hotspotX &&
+               hotY == pencil.value.hotspotY;
     });
-    EXPECT_EQ(cursor.width(), pencil->picture.width);
-    EXPECT_EQ(hotX, pencil->hotspotX);
-    EXPECT_EQ(hotY, pencil->hotspotY);
+    EXPECT_EQ(cursor.width(), pencil.value.picture.width);
+    EXPECT_EQ(hotX, pencil.value.hotspotX);
+    EXPECT_EQ(hotY, pencil.value.hotspotY);
 
     x.Click(kClose.x(), kClose.y());
     ASSERT_NE(x.WaitForDialog("Confirm", 1, 5), 0u);
@@ -203,8 +204,8 @@ TEST_F(EndToEnd, SavesWhatTheWindowShowsAndOpensItAgain)
     std::ifstream file(dir / "page.bmp", std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     const auto decoded = codec::DecodeBmp(bytes.data(), bytes.size());
-    ASSERT_EQ(decoded.error, codec::BmpError::None);
-    const codec::Picture& saved = decoded.picture;
+    ASSERT_EQ(decoded.error, codec::DecodeError::None);
+    const codec::Picture& saved = decoded.value;
     ASSERT_EQ(saved.width, kWidth);
     ASSERT_EQ(saved.height, kHeight);
     auto pixel = [&](int px, int py) { return saved.pixels[static_cast<size_t>(py) * saved.width + px] | 0xFF000000u; };

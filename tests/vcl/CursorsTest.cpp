@@ -18,6 +18,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "BmpFiles.h"
+#include "LittleEndian.h"
 #include "codec/Cursor.h"
 
 namespace {
@@ -36,28 +38,21 @@ protected:
         codec::CursorImage cursor{{width, height, {}}, hotX, hotY};
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) cursor.picture.pixels.push_back(x < width / 2 ? 0xFFFF0000u : 0u);
-        return Write(name, codec::EncodeCursor(cursor));
+        return Write(name, CursorFile(cursor));
     }
 
     HCURSOR Load(const std::string& path) { return LoadCursorFromFileA(path.c_str()); }
 
     // A cursor file of one entry that holds a PNG stream, the directory claiming `side` square.
     static std::vector<uint8_t> PngCursor(const QByteArray& png, int side, int hotX, int hotY) {
-        const auto put16 = [](std::vector<uint8_t>& b, uint32_t v) {
-            b.push_back(static_cast<uint8_t>(v));
-            b.push_back(static_cast<uint8_t>(v >> 8));
-        };
         std::vector<uint8_t> b;
-        for (uint32_t v : {0u, 2u, 1u}) put16(b, v);
+        for (uint32_t v : {0u, 2u, 1u}) Append16(b, v);
         b.push_back(static_cast<uint8_t>(side & 0xFF));
         b.push_back(static_cast<uint8_t>(side & 0xFF));
         b.push_back(0);
         b.push_back(0);
-        for (uint32_t v : {static_cast<uint32_t>(hotX), static_cast<uint32_t>(hotY)}) put16(b, v);
-        for (uint32_t v : {static_cast<uint32_t>(png.size()), 22u}) {
-            put16(b, v & 0xFFFF);
-            put16(b, v >> 16);
-        }
+        for (uint32_t v : {static_cast<uint32_t>(hotX), static_cast<uint32_t>(hotY)}) Append16(b, v);
+        for (uint32_t v : {static_cast<uint32_t>(png.size()), 22u}) Append32(b, v);
         b.insert(b.end(), png.begin(), png.end());
         return b;
     }
@@ -96,7 +91,7 @@ TEST_F(CursorsTest, LoadsACursorWithItsHotSpotAndPixels) {
 }
 
 TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor) {
-    std::vector<uint8_t> good = codec::EncodeCursor({{4, 4, std::vector<uint32_t>(16, 0xFF000000u)}, 0, 0});
+    std::vector<uint8_t> good = CursorFile({{4, 4, std::vector<uint32_t>(16, 0xFF000000u)}, 0, 0});
     std::vector<uint8_t> huge = good;
     huge.resize(2 << 20, 0);  // a readable cursor at its start, but no cursor file is this big
     const struct {
