@@ -66,6 +66,8 @@ Glyph FromArt(const char* const (&rows)[H]) {
     return glyph;
 }
 
+// The pictures stay one row of text a row of pixels.
+// clang-format off
 constexpr const char* kNew[] = {
     "....................",
     "...KKKKKKKKKK.......",
@@ -251,6 +253,7 @@ constexpr const char* kClose[] = {
     ".....WWWWWWWWWWWWWWWWWWW.....",
 };
 static_assert(WellFormed(kClose, 29, 29));
+// clang-format on
 
 Glyph Mirrored(Glyph glyph) {
     for (int y = 0; y < glyph.Height; ++y) {

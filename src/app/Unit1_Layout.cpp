@@ -28,6 +28,7 @@ struct ToolBarItem {
 
 constexpr const char* kWidthHint = "Tloušťka čáry tužky";
 
+// clang-format off
 const ToolBarItem kItems[] = {
     {.name = "SpeedButton9", .hint = "Nový", .glyph = GlyphId::New, .onClick = &TForm1::SpeedButton9Click,
      .button = &TForm1::SpeedButton9},
@@ -62,6 +63,7 @@ const ToolBarItem kItems[] = {
     {.name = "SpeedButton11", .hint = "Zavřít aplikaci", .glyph = GlyphId::Close,
      .onClick = &TForm1::SpeedButton11Click, .button = &TForm1::SpeedButton11},
 };
+// clang-format on
 
 void LoadGlyph(TSpeedButton* button, GlyphId id)
 {
