@@ -16,7 +16,7 @@ struct Ink {
 
 // One legend for every picture below.
 constexpr Ink kLegend[] = {
-    {'.', kMagenta},
+    {'.', kMagenta},  // transparent
     {'K', 0x000000},  // black
     {'W', 0xFFFFFF},  // white
     {'G', 0xC0C0C0},  // grey
