@@ -20,21 +20,24 @@ constexpr int kHeight = 1080;
 // with --benchmark_repetitions=N to get it beside the mean.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-std::vector<uint32_t> TestPixels() {
+std::vector<uint32_t> TestPixels()
+{
     std::vector<uint32_t> px(static_cast<std::size_t>(kWidth) * kHeight);
     uint32_t seed = 1;
-    for (auto& p : px) p = seed = seed * 1664525u + 1013904223u;
+    for (auto& p : px)
+        p = seed = seed * 1664525u + 1013904223u;
     return px;
 }
 
-std::vector<uint8_t> Encode(const std::vector<uint32_t>& px, int bits) {
-    return BmpFile(kWidth, kHeight, bits, [&](int y) {
-        return px.data() + static_cast<std::size_t>(y) * kWidth;
-    });
+std::vector<uint8_t> Encode(const std::vector<uint32_t>& px, int bits)
+{
+    return BmpFile(kWidth, kHeight, bits,
+                   [&](int y) { return px.data() + static_cast<std::size_t>(y) * kWidth; });
 }
 
 // A 24-bit full-HD file in the temp directory, written once for the whole run.
-const std::string& File24() {
+const std::string& File24()
+{
     static const std::string path = [] {
         const auto p = std::filesystem::temp_directory_path() / "linarka-bench-1080p-24.bmp";
         const std::vector<uint8_t> bytes = Encode(TestPixels(), 24);
@@ -47,7 +50,8 @@ const std::string& File24() {
     return path;
 }
 
-std::vector<uint8_t> ReadFile(const std::string& path) {
+std::vector<uint8_t> ReadFile(const std::string& path)
+{
     std::vector<uint8_t> bytes;
     if (FILE* f = std::fopen(path.c_str(), "rb")) {
         std::fseek(f, 0, SEEK_END);
@@ -59,7 +63,8 @@ std::vector<uint8_t> ReadFile(const std::string& path) {
     return bytes;
 }
 
-void BM_Read24(benchmark::State& state) {
+void BM_Read24(benchmark::State& state)
+{
     const std::string& path = File24();
     std::size_t size = 0;
     for (auto _ : state) {
@@ -71,7 +76,8 @@ void BM_Read24(benchmark::State& state) {
 }
 BENCHMARK(BM_Read24)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-void BM_ReadAndDecode24(benchmark::State& state) {
+void BM_ReadAndDecode24(benchmark::State& state)
+{
     const std::string& path = File24();
     std::size_t size = 0;
     for (auto _ : state) {
@@ -89,7 +95,8 @@ void BM_ReadAndDecode24(benchmark::State& state) {
 BENCHMARK(BM_ReadAndDecode24)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // The decoding alone, from bytes already in memory: the difference of the two above.
-void BM_Decode24(benchmark::State& state) {
+void BM_Decode24(benchmark::State& state)
+{
     const auto bytes = ReadFile(File24());
     for (auto _ : state) {
         auto result = codec::DecodeBmp(bytes.data(), bytes.size());
@@ -101,7 +108,8 @@ BENCHMARK(BM_Decode24)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", 
 
 // The writer that Save runs, handing its pieces to a sink that copies them into memory:
 // the encoding without the disk.
-void BM_Encode32(benchmark::State& state) {
+void BM_Encode32(benchmark::State& state)
+{
     const auto px = TestPixels();
     std::vector<uint8_t> file(static_cast<std::size_t>(codec::EncodedBmpSize(kWidth, kHeight, 32)));
     for (auto _ : state) {
@@ -109,7 +117,8 @@ void BM_Encode32(benchmark::State& state) {
         const auto result = codec::EncodeBmpTo(
             kWidth, kHeight, 32, [&](int y) { return px.data() + static_cast<std::size_t>(y) * kWidth; },
             [&](const uint8_t* bytes, std::size_t count) {
-                if (count > file.size() - at) return false;
+                if (count > file.size() - at)
+                    return false;
                 std::copy(bytes, bytes + count, file.begin() + static_cast<std::ptrdiff_t>(at));
                 at += count;
                 return true;
@@ -125,7 +134,8 @@ void BM_Encode32(benchmark::State& state) {
 BENCHMARK(BM_Encode32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 // Writing as many bytes as a 32-bit file holds, to a file in the temp directory.
-void BM_Fwrite32(benchmark::State& state) {
+void BM_Fwrite32(benchmark::State& state)
+{
     const std::vector<uint8_t> bytes(54 + static_cast<std::size_t>(kWidth) * kHeight * 4, 0x5A);
     const auto path = std::filesystem::temp_directory_path() / "linarka-bench-fwrite.bin";
     for (auto _ : state) {
@@ -143,9 +153,11 @@ BENCHMARK(BM_Fwrite32)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", 
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::error_code ignored;

@@ -7,12 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "BenchForm.h"
@@ -88,8 +87,8 @@ std::string MakeFullHdBmp()
     std::vector<uint32_t> row(kWidth);
     const std::vector<uint8_t> bytes = BmpFile(kWidth, kHeight, 24, [&](int y) {
         for (int x = 0; x < kWidth; ++x)
-            row[x] = 0xFF000000u | static_cast<uint32_t>(x * 7 & 0xFF) << 16 | static_cast<uint32_t>(y * 3 & 0xFF) << 8 |
-                     static_cast<uint32_t>((x ^ y) & 0xFF);
+            row[x] = 0xFF000000u | static_cast<uint32_t>(x * 7 & 0xFF) << 16 |
+                     static_cast<uint32_t>(y * 3 & 0xFF) << 8 | static_cast<uint32_t>((x ^ y) & 0xFF);
         return row.data();
     });
     const std::string path = PathOf("fullhd.bmp");
@@ -141,13 +140,14 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     MakeBenchForm(kWidth, kHeight);
     if (Form1->ClientWidth() != kWidth || Form1->ClientHeight() != kHeight) {
-        std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", Form1->ClientWidth(), Form1->ClientHeight(), kWidth,
-                     kHeight);
+        std::fprintf(stderr, "the window is %dx%d, not %dx%d\n", Form1->ClientWidth(), Form1->ClientHeight(),
+                     kWidth, kHeight);
         return 1;
     }
     InkTenthOfSheet();
     Form1->Repaint();
-    benchmark::AddCustomContext("window", std::to_string(Form1->ClientWidth()) + "x" + std::to_string(Form1->ClientHeight()));
+    benchmark::AddCustomContext("window", std::to_string(Form1->ClientWidth()) + "x" +
+                                              std::to_string(Form1->ClientHeight()));
     benchmark::AddCustomContext("screen depth", std::to_string(Screen->PixelDepth()));
 
     benchmark::RunSpecifiedBenchmarks();

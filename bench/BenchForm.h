@@ -1,7 +1,8 @@
 #pragma once
 // The real main window at 1920 x 1080 on the offscreen platform, for the benchmarks.
-#include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -65,5 +66,5 @@ inline int RunBenchmarks(int argc, char** argv)
     return 0;
 }
 
-#define LINARKA_BENCH_MAIN() \
+#define LINARKA_BENCH_MAIN()                                                                                 \
     int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }

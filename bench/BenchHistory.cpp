@@ -1,6 +1,7 @@
 // The history on a 1920 x 1080 sheet: what a snapshot costs in memory and time after a stroke,
 // and what an Undo costs, against one full copy of the sheet.
 #include <benchmark/benchmark.h>
+
 #include <chrono>
 #include <cmath>
 #include <unordered_set>
@@ -34,8 +35,8 @@ double HistoryBytes()
     std::unordered_set<const void*> tiles;
     for (TBitmap* snapshot : History)
         snapshot->CollectTiles(tiles);
-    const double maps = static_cast<double>(History.size()) * TileMap::CountFor(1920) * TileMap::CountFor(1080) *
-                        sizeof(std::shared_ptr<const Tile>);
+    const double maps = static_cast<double>(History.size()) * TileMap::CountFor(1920) *
+                        TileMap::CountFor(1080) * sizeof(std::shared_ptr<const Tile>);
     return static_cast<double>(tiles.size()) * sizeof(Tile) + maps;
 }
 

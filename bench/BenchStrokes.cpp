@@ -1,9 +1,10 @@
 // One pencil move against the same segment drawn the plain Qt way, and one eraser move at
 // 1920 x 1080 against a memcpy of the window's surface.
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-#include <benchmark/benchmark.h>
 
 #include "BenchForm.h"
 

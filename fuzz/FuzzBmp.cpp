@@ -9,7 +9,8 @@
 
 namespace {
 
-void RoundTrip(const codec::Picture& pic, int bits) {
+void RoundTrip(const codec::Picture& pic, int bits)
+{
     const auto file = BmpFile(pic.width, pic.height, bits, [&](int y) {
         return pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
     });
@@ -21,11 +22,14 @@ void RoundTrip(const codec::Picture& pic, int bits) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
     const auto result = codec::DecodeBmp(data, size);
-    if (result.error != codec::DecodeError::None) return 0;
+    if (result.error != codec::DecodeError::None)
+        return 0;
     const codec::Picture& pic = result.value;
-    if (pic.pixels.size() != static_cast<std::size_t>(pic.width) * pic.height) std::abort();
+    if (pic.pixels.size() != static_cast<std::size_t>(pic.width) * pic.height)
+        std::abort();
     if (pic.width > 0 && pic.height > 0 && pic.pixels.size() <= 64 * 1024) {
         RoundTrip(pic, 24);
         RoundTrip(pic, 32);

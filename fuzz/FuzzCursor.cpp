@@ -8,15 +8,18 @@
 #include "BmpFiles.h"
 #include "codec/Cursor.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     const auto decoded = codec::DecodeCursor(data, size);
-    if (!decoded.Ok()) return 0;
+    if (!decoded.Ok())
+        return 0;
     const codec::DecodedCursor& cursor = decoded.value;
     if (!cursor.png.empty()) {
         static const uint8_t kSignature[] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
         if (cursor.png.size() > size || cursor.png.size() < sizeof kSignature ||
-            std::memcmp(cursor.png.data(), kSignature, sizeof kSignature) != 0 || !cursor.picture.pixels.empty() ||
-            cursor.hotspotX < 0 || cursor.hotspotX > 255 || cursor.hotspotY < 0 || cursor.hotspotY > 255)
+            std::memcmp(cursor.png.data(), kSignature, sizeof kSignature) != 0 ||
+            !cursor.picture.pixels.empty() || cursor.hotspotX < 0 || cursor.hotspotX > 255 ||
+            cursor.hotspotY < 0 || cursor.hotspotY > 255)
             std::abort();
         return 0;
     }

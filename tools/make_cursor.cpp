@@ -44,27 +44,32 @@ constexpr Colour kColours[] = {
     {'n', 0xFF1E3A80},  // navy
 };
 
-bool ColourOf(char key, uint32_t& argb) {
+bool ColourOf(char key, uint32_t& argb)
+{
     for (const Colour& c : kColours)
-        if (c.key == key) return argb = c.argb, true;
+        if (c.key == key)
+            return argb = c.argb, true;
     return false;
 }
 
-int Fail(const std::string& where, const std::string& message) {
+int Fail(const std::string& where, const std::string& message)
+{
     std::cerr << where << ": " << message << '\n';
     return 1;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     if (argc != 3) {
         std::cerr << "usage: make_cursor INPUT.txt OUTPUT.cur\n";
         return 2;
     }
     const std::string inputName = argv[1];
     std::ifstream input(inputName);
-    if (!input) return Fail(inputName, "cannot open");
+    if (!input)
+        return Fail(inputName, "cannot open");
 
     codec::CursorImage cursor;
     bool haveHotspot = false;
@@ -74,11 +79,13 @@ int main(int argc, char** argv) {
         const std::string where = inputName + ":" + std::to_string(number);
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.pop_back();
-        if (line.empty() || line.rfind("//", 0) == 0) continue;
+        if (line.empty() || line.rfind("//", 0) == 0)
+            continue;
         if (!haveHotspot) {
             std::istringstream words(line);
             std::string word, rest;
-            if (!(words >> word >> cursor.hotspotX >> cursor.hotspotY) || word != "hotspot" || (words >> rest))
+            if (!(words >> word >> cursor.hotspotX >> cursor.hotspotY) || word != "hotspot" ||
+                (words >> rest))
                 return Fail(where, "expected \"hotspot X Y\"");
             haveHotspot = true;
             continue;
@@ -88,12 +95,14 @@ int main(int argc, char** argv) {
                                    std::to_string(rows.front().size()));
         for (char key : line) {
             uint32_t argb = 0;
-            if (!ColourOf(key, argb)) return Fail(where, std::string("unknown colour '") + key + "'");
+            if (!ColourOf(key, argb))
+                return Fail(where, std::string("unknown colour '") + key + "'");
             cursor.picture.pixels.push_back(argb);
         }
         rows.push_back(line);
     }
-    if (!haveHotspot || rows.empty()) return Fail(inputName, "no hot spot or no pixels");
+    if (!haveHotspot || rows.empty())
+        return Fail(inputName, "no hot spot or no pixels");
 
     cursor.picture.width = static_cast<int32_t>(rows.front().size());
     cursor.picture.height = static_cast<int32_t>(rows.size());

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QString>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +24,8 @@ const QColor kNote(208, 24, 24);
 // A hairline in design units that still covers at least one device pixel at small sizes.
 double Hairline(int size, double designWidth) { return std::max(designWidth, kDesign / size); }
 
-void DrawSheet(QPainter& painter, int size) {
+void DrawSheet(QPainter& painter, int size)
+{
     painter.save();
     painter.translate(64, 64);
     painter.rotate(-8);
@@ -46,13 +46,15 @@ void DrawSheet(QPainter& painter, int size) {
 }
 
 // Snaps a design coordinate to the device pixel grid.
-double OnPixel(int size, double design) {
+double OnPixel(int size, double design)
+{
     const double pixel = kDesign / size;
     return std::max(1.0, std::round(design / pixel)) * pixel;
 }
 
 // Upright on the tilted sheet, with the stem on whole pixels, so that it stays crisp at 16 pixels.
-void DrawNote(QPainter& painter, int size) {
+void DrawNote(QPainter& painter, int size)
+{
     painter.setPen(Qt::NoPen);
     painter.setBrush(kNote);
 
@@ -73,7 +75,8 @@ void DrawNote(QPainter& painter, int size) {
     painter.drawPath(flag);
 }
 
-QImage DrawIcon(int size) {
+QImage DrawIcon(int size)
+{
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -87,7 +90,8 @@ QImage DrawIcon(int size) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     QGuiApplication app(argc, argv);
     if (argc < 3) {
         std::fprintf(stderr, "usage: make_icon OUTDIR SIZE...\n");

@@ -27,7 +27,7 @@ public:
     TSpeedButton* SpeedButton13 = nullptr;  // highlighter
     TSpeedButton* SpeedButton1 = nullptr;   // pencil
     TsColorsPanel* sColorsPanel1 = nullptr;
-    TSpeedButton* SpeedButton7 = nullptr;   // widths 1 to 5
+    TSpeedButton* SpeedButton7 = nullptr;  // widths 1 to 5
     TSpeedButton* SpeedButton6 = nullptr;
     TSpeedButton* SpeedButton5 = nullptr;
     TSpeedButton* SpeedButton4 = nullptr;

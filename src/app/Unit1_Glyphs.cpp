@@ -30,39 +30,49 @@ constexpr Ink kLegend[] = {
     {'g', 0x00A878},  // dark yellow-green
 };
 
-constexpr bool IsInk(char key) {
+constexpr bool IsInk(char key)
+{
     for (const Ink& ink : kLegend)
-        if (ink.Key == key) return true;
+        if (ink.Key == key)
+            return true;
     return false;
 }
 
-constexpr uint32_t ColourOf(char key) {
+constexpr uint32_t ColourOf(char key)
+{
     for (const Ink& ink : kLegend)
-        if (ink.Key == key) return ink.Colour;
+        if (ink.Key == key)
+            return ink.Colour;
     return kMagenta;
 }
 
 // Checked at compile time, so a ragged row or a key missing from the legend cannot ship.
 template <std::size_t H>
-constexpr bool WellFormed(const char* const (&rows)[H], std::size_t width, std::size_t height) {
-    if (H != height) return false;
+constexpr bool WellFormed(const char* const (&rows)[H], std::size_t width, std::size_t height)
+{
+    if (H != height)
+        return false;
     for (const char* row : rows) {
         std::string_view text(row);
-        if (text.size() != width) return false;
+        if (text.size() != width)
+            return false;
         for (char key : text)
-            if (!IsInk(key)) return false;
+            if (!IsInk(key))
+                return false;
     }
     return true;
 }
 
 template <std::size_t H>
-Glyph FromArt(const char* const (&rows)[H]) {
+Glyph FromArt(const char* const (&rows)[H])
+{
     Glyph glyph;
     glyph.Height = static_cast<int>(H);
     glyph.Width = static_cast<int>(std::string_view(rows[0]).size());
     glyph.Pixels.reserve(static_cast<std::size_t>(glyph.Width) * H);
     for (const char* row : rows)
-        for (char key : std::string_view(row)) glyph.Pixels.push_back(ColourOf(key));
+        for (char key : std::string_view(row))
+            glyph.Pixels.push_back(ColourOf(key));
     return glyph;
 }
 
@@ -255,7 +265,8 @@ constexpr const char* kClose[] = {
 static_assert(WellFormed(kClose, 29, 29));
 // clang-format on
 
-Glyph Mirrored(Glyph glyph) {
+Glyph Mirrored(Glyph glyph)
+{
     for (int y = 0; y < glyph.Height; ++y) {
         auto row = glyph.Pixels.begin() + static_cast<std::ptrdiff_t>(y) * glyph.Width;
         std::reverse(row, row + glyph.Width);
@@ -264,35 +275,38 @@ Glyph Mirrored(Glyph glyph) {
 }
 
 // The pen widths are plain bars, one per width, so they are drawn rather than stored.
-Glyph WidthBar(int barWidth) {
+Glyph WidthBar(int barWidth)
+{
     constexpr int kSide = 20;
     constexpr int kBarHeight = 16;
     Glyph glyph{kSide, kSide, std::vector<uint32_t>(kSide * kSide, kMagenta)};
     const int left = (kSide - barWidth) / 2;
     const int top = (kSide - kBarHeight) / 2;
     for (int y = top; y < top + kBarHeight; ++y)
-        for (int x = left; x < left + barWidth; ++x) glyph.Pixels[y * kSide + x] = 0x000000;
+        for (int x = left; x < left + barWidth; ++x)
+            glyph.Pixels[y * kSide + x] = 0x000000;
     return glyph;
 }
 
 }  // namespace
 
-Glyph MakeGlyph(GlyphId id) {
+Glyph MakeGlyph(GlyphId id)
+{
     switch (id) {
-        case GlyphId::New: return FromArt(kNew);
-        case GlyphId::Open: return FromArt(kOpen);
-        case GlyphId::Save: return FromArt(kSave);
-        case GlyphId::Undo: return FromArt(kUndo);
-        case GlyphId::Redo: return Mirrored(FromArt(kUndo));
-        case GlyphId::Eraser: return FromArt(kEraser);
-        case GlyphId::Highlighter: return FromArt(kHighlighter);
-        case GlyphId::Pencil: return FromArt(kPencil);
-        case GlyphId::Width1: return WidthBar(1);
-        case GlyphId::Width2: return WidthBar(2);
-        case GlyphId::Width3: return WidthBar(3);
-        case GlyphId::Width4: return WidthBar(4);
-        case GlyphId::Width5: return WidthBar(5);
-        case GlyphId::Close: return FromArt(kClose);
+    case GlyphId::New: return FromArt(kNew);
+    case GlyphId::Open: return FromArt(kOpen);
+    case GlyphId::Save: return FromArt(kSave);
+    case GlyphId::Undo: return FromArt(kUndo);
+    case GlyphId::Redo: return Mirrored(FromArt(kUndo));
+    case GlyphId::Eraser: return FromArt(kEraser);
+    case GlyphId::Highlighter: return FromArt(kHighlighter);
+    case GlyphId::Pencil: return FromArt(kPencil);
+    case GlyphId::Width1: return WidthBar(1);
+    case GlyphId::Width2: return WidthBar(2);
+    case GlyphId::Width3: return WidthBar(3);
+    case GlyphId::Width4: return WidthBar(4);
+    case GlyphId::Width5: return WidthBar(5);
+    case GlyphId::Close: return FromArt(kClose);
     }
     return {};
 }

@@ -26,7 +26,4 @@ void TForm1::SpeedButton13Click(TObject*) { SetCursor(PencilCursor); }
 
 void TForm1::SpeedButton2Click(TObject*) { SetCursor(EraserCursor); }
 
-void TForm1::SpeedButton7Click(TObject* Sender)
-{
-    PenWidth = static_cast<TComponent*>(Sender)->Tag();
-}
+void TForm1::SpeedButton7Click(TObject* Sender) { PenWidth = static_cast<TComponent*>(Sender)->Tag(); }

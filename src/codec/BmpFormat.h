@@ -57,7 +57,8 @@ enum Compression : uint32_t {
 
 // Little-endian fields. On a little-endian machine a plain copy, which compilers turn into
 // one load or store; byte by byte they do not always.
-inline uint16_t Get16(const uint8_t* p) {
+inline uint16_t Get16(const uint8_t* p)
+{
     if constexpr (std::endian::native == std::endian::little) {
         uint16_t v;
         std::memcpy(&v, p, 2);
@@ -66,7 +67,8 @@ inline uint16_t Get16(const uint8_t* p) {
     return static_cast<uint16_t>(p[0] | (p[1] << 8));
 }
 
-inline uint32_t Get32(const uint8_t* p) {
+inline uint32_t Get32(const uint8_t* p)
+{
     if constexpr (std::endian::native == std::endian::little) {
         uint32_t v;
         std::memcpy(&v, p, 4);
@@ -76,23 +78,27 @@ inline uint32_t Get32(const uint8_t* p) {
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-inline void Put16(uint8_t* p, uint16_t v) {
+inline void Put16(uint8_t* p, uint16_t v)
+{
     p[0] = static_cast<uint8_t>(v);
     p[1] = static_cast<uint8_t>(v >> 8);
 }
 
-inline void Put32(uint8_t* p, uint32_t v) {
+inline void Put32(uint8_t* p, uint32_t v)
+{
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(p, &v, 4);
     } else {
-        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            p[i] = static_cast<uint8_t>(v >> (8 * i));
     }
 }
 
 // A Windows information header of kInfoHeaderSize bytes for an uncompressed picture, with
 // no colour table.
-inline void PutInfoHeader(uint8_t* ih, int32_t width, int32_t height, uint16_t bitCount,
-                          uint32_t imageSize, uint32_t pixelsPerMetre) {
+inline void PutInfoHeader(uint8_t* ih, int32_t width, int32_t height, uint16_t bitCount, uint32_t imageSize,
+                          uint32_t pixelsPerMetre)
+{
     std::memset(ih, 0, kInfoHeaderSize);
     Put32(ih + info::kHeaderSize, kInfoHeaderSize);
     Put32(ih + info::kWidth, static_cast<uint32_t>(width));
@@ -107,8 +113,6 @@ inline void PutInfoHeader(uint8_t* ih, int32_t width, int32_t height, uint16_t b
 }
 
 // Bytes of one stored row: bits rounded up to whole 32-bit words.
-inline uint64_t RowStride(uint64_t width, uint32_t bitCount) {
-    return (width * bitCount + 31) / 32 * 4;
-}
+inline uint64_t RowStride(uint64_t width, uint32_t bitCount) { return (width * bitCount + 31) / 32 * 4; }
 
 }  // namespace codec::bmp

@@ -1,11 +1,12 @@
 #include "codec/Cursor.h"
-#include "codec/BmpFormat.h"
-#include "codec/BmpRows.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
+
+#include "codec/BmpFormat.h"
+#include "codec/BmpRows.h"
 
 // A .cur file is an icon directory whose entries carry a hot spot, each pointing at a
 // device-independent bitmap without a file header: a BITMAPINFOHEADER whose height counts the
@@ -65,13 +66,15 @@ constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', 0x0D, 0x0
 
 Decoded<Layout> Refuse(DecodeError error) { return {error, {}}; }
 
-Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry) {
+Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t* entry)
+{
     const int dirWidth = entry[kEntryWidth] == 0 ? kMaxSide : entry[kEntryWidth];
     const int dirHeight = entry[kEntryHeight] == 0 ? kMaxSide : entry[kEntryHeight];
     const uint64_t length = Get32(entry + kEntryLength);
     const uint64_t offset = Get32(entry + kEntryOffset);
     // An entry that runs past the end of the data was cut off rather than malformed.
-    if (offset > size || length > size - offset) return Refuse(DecodeError::ReadError);
+    if (offset > size || length > size - offset)
+        return Refuse(DecodeError::ReadError);
     const uint8_t* image = data + offset;
     // A hot spot off the picture would point nowhere; keep it on the nearest pixel.
     const int hotspotX = std::min<int>(Get16(entry + kEntryHotspotX), dirWidth - 1);
@@ -88,10 +91,12 @@ Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t*
         layout.pngSize = length;
         return {DecodeError::None, layout};
     }
-    if (length < kInfoHeaderSize) return Refuse(DecodeError::Invalid);
+    if (length < kInfoHeaderSize)
+        return Refuse(DecodeError::Invalid);
 
     const uint64_t headerSize = Get32(image + info::kHeaderSize);
-    if (headerSize < kInfoHeaderSize || headerSize > length) return Refuse(DecodeError::Invalid);
+    if (headerSize < kInfoHeaderSize || headerSize > length)
+        return Refuse(DecodeError::Invalid);
     const int32_t width = static_cast<int32_t>(Get32(image + info::kWidth));
     const int32_t doubledHeight = static_cast<int32_t>(Get32(image + info::kHeight));
     const uint16_t bitsPerPixel = Get16(image + info::kBitCount);
@@ -99,8 +104,10 @@ Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t*
     const uint32_t coloursUsed = Get32(image + info::kColorsUsed);
 
     // The bitmap must agree with its directory entry; when they differ, neither can be trusted.
-    if (width != dirWidth || doubledHeight != 2 * dirHeight) return Refuse(DecodeError::Invalid);
-    if (compression != kRgb) return Refuse(DecodeError::Invalid);
+    if (width != dirWidth || doubledHeight != 2 * dirHeight)
+        return Refuse(DecodeError::Invalid);
+    if (compression != kRgb)
+        return Refuse(DecodeError::Invalid);
     if (bitsPerPixel != 1 && bitsPerPixel != 4 && bitsPerPixel != 8 && bitsPerPixel != 24 &&
         bitsPerPixel != 32)
         return Refuse(DecodeError::Invalid);
@@ -109,8 +116,10 @@ Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t*
     uint32_t paletteSize = coloursUsed;
     if (bitsPerPixel <= 8) {
         const uint32_t full = 1u << bitsPerPixel;
-        if (paletteSize == 0) paletteSize = full;
-        if (paletteSize > full) return Refuse(DecodeError::Invalid);
+        if (paletteSize == 0)
+            paletteSize = full;
+        if (paletteSize > full)
+            return Refuse(DecodeError::Invalid);
     }
 
     Layout layout;
@@ -126,7 +135,8 @@ Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t*
     const uint64_t colourAt = paletteAt + uint64_t{paletteSize} * 4;
     const uint64_t maskAt = colourAt + layout.colourStride * static_cast<uint64_t>(dirHeight);
     const uint64_t end = maskAt + layout.maskStride * static_cast<uint64_t>(dirHeight);
-    if (end > length) return Refuse(DecodeError::Invalid);
+    if (end > length)
+        return Refuse(DecodeError::Invalid);
 
     layout.palette = image + paletteAt;
     layout.paletteSize = bitsPerPixel <= 8 ? paletteSize : 0;
@@ -137,7 +147,8 @@ Decoded<Layout> CheckEntry(const uint8_t* data, std::size_t size, const uint8_t*
 
 bool MaskAt(const uint8_t* row, int x) { return (row[x / 8] >> (7 - x % 8)) & 1; }
 
-DecodedCursor Decode(const Layout& layout) {
+DecodedCursor Decode(const Layout& layout)
+{
     DecodedCursor cursor;
     cursor.hotspotX = layout.hotspotX;
     cursor.hotspotY = layout.hotspotY;
@@ -156,7 +167,8 @@ DecodedCursor Decode(const Layout& layout) {
     if (layout.bitsPerPixel == 32) {
         for (int y = 0; y < layout.height && !useAlpha; ++y) {
             const uint8_t* row = layout.colourRows + layout.colourStride * y;
-            for (int x = 0; x < layout.width && !useAlpha; ++x) useAlpha = row[4 * x + 3] != 0;
+            for (int x = 0; x < layout.width && !useAlpha; ++x)
+                useAlpha = row[4 * x + 3] != 0;
         }
     }
 
@@ -178,21 +190,27 @@ DecodedCursor Decode(const Layout& layout) {
     return cursor;
 }
 
-bool Better(const Layout& candidate, const Layout& best) {
+bool Better(const Layout& candidate, const Layout& best)
+{
     const auto distance = [](const Layout& l) { return std::abs(l.width - 32) + std::abs(l.height - 32); };
-    if (distance(candidate) != distance(best)) return distance(candidate) < distance(best);
+    if (distance(candidate) != distance(best))
+        return distance(candidate) < distance(best);
     return candidate.bitsPerPixel > best.bitsPerPixel;
 }
 
 }  // namespace
 
-Decoded<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size) {
-    if (data == nullptr || size < kDirectorySize) return {DecodeError::ReadError, {}};
+Decoded<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size)
+{
+    if (data == nullptr || size < kDirectorySize)
+        return {DecodeError::ReadError, {}};
     const uint16_t reserved = Get16(data);
     const uint16_t type = Get16(data + 2);
     const uint64_t count = Get16(data + 4);
-    if (reserved != 0 || type != kTypeCursor || count == 0) return {DecodeError::Invalid, {}};
-    if (kDirectorySize + count * kEntrySize > size) return {DecodeError::ReadError, {}};
+    if (reserved != 0 || type != kTypeCursor || count == 0)
+        return {DecodeError::Invalid, {}};
+    if (kDirectorySize + count * kEntrySize > size)
+        return {DecodeError::ReadError, {}};
 
     std::optional<Layout> best;
     // Where no entry can be used, one that was cut off tells best what went wrong.
@@ -200,16 +218,19 @@ Decoded<DecodedCursor> DecodeCursor(const uint8_t* data, std::size_t size) {
     for (uint64_t i = 0; i < count; ++i) {
         const auto entry = CheckEntry(data, size, data + kDirectorySize + i * kEntrySize);
         if (!entry.Ok()) {
-            if (entry.error == DecodeError::ReadError) refusal = entry.error;
+            if (entry.error == DecodeError::ReadError)
+                refusal = entry.error;
         } else if (!best || Better(entry.value, *best)) {
             best = entry.value;
         }
     }
-    if (!best) return {refusal, {}};
+    if (!best)
+        return {refusal, {}};
     return {DecodeError::None, Decode(*best)};
 }
 
-EncodeResult EncodeCursorTo(const CursorImage& cursor, const ByteSink& sink) {
+EncodeResult EncodeCursorTo(const CursorImage& cursor, const ByteSink& sink)
+{
     const Picture& picture = cursor.picture;
     const int width = picture.width;
     const int height = picture.height;
@@ -247,14 +268,16 @@ EncodeResult EncodeCursorTo(const CursorImage& cursor, const ByteSink& sink) {
     uint8_t* colour = image + kInfoHeaderSize;
     for (int y = height - 1; y >= 0; --y, colour += colourStride) {
         const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < width; ++x) Put32(colour + 4 * x, row[x]);  // little-endian 0xAARRGGBB is B, G, R, A
+        for (int x = 0; x < width; ++x)
+            Put32(colour + 4 * x, row[x]);  // little-endian 0xAARRGGBB is B, G, R, A
     }
     // The mask serves programs that ignore alpha: mostly see-through pixels are left out.
     uint8_t* mask = colour;
     for (int y = height - 1; y >= 0; --y, mask += maskStride) {
         const uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * width;
         for (int x = 0; x < width; ++x)
-            if ((row[x] >> 24) < 128) mask[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
+            if ((row[x] >> 24) < 128)
+                mask[x / 8] |= static_cast<uint8_t>(0x80u >> (x % 8));
     }
     return sink(out.data(), out.size()) ? EncodeResult::Ok : EncodeResult::SinkFailed;
 }

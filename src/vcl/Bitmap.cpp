@@ -60,7 +60,8 @@ void TBitmap::SetSize(int width, int height)
         for (int y = 0; y < h; ++y)
             std::copy_n(FLive.begin() + static_cast<ptrdiff_t>(y) * FWidth, w,
                         pixels.begin() + static_cast<ptrdiff_t>(y) * width);
-        std::vector<uint8_t> dirty(static_cast<size_t>(TileMap::CountFor(width)) * TileMap::CountFor(height), 1);
+        std::vector<uint8_t> dirty(static_cast<size_t>(TileMap::CountFor(width)) * TileMap::CountFor(height),
+                                   1);
         FLive = std::move(pixels);
         FDirty = std::move(dirty);
     } catch (const std::bad_alloc&) {
@@ -112,8 +113,10 @@ std::shared_ptr<const TileMap> TBitmap::Freeze()
 void TBitmap::MarkChanged(const TRect& rect)
 {
     const int columns = TileMap::CountFor(FWidth);
-    const int left = std::max(rect.Left, 0) / kTileSize, right = (std::min(rect.Right, FWidth) - 1) / kTileSize;
-    const int top = std::max(rect.Top, 0) / kTileSize, bottom = (std::min(rect.Bottom, FHeight) - 1) / kTileSize;
+    const int left = std::max(rect.Left, 0) / kTileSize,
+              right = (std::min(rect.Right, FWidth) - 1) / kTileSize;
+    const int top = std::max(rect.Top, 0) / kTileSize,
+              bottom = (std::min(rect.Bottom, FHeight) - 1) / kTileSize;
     for (int row = top; row <= bottom; ++row)
         for (int column = left; column <= right; ++column)
             FDirty[static_cast<size_t>(row) * columns + column] = 1;

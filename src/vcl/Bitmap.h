@@ -27,7 +27,9 @@ struct UninitialisedAllocator : std::allocator<T> {
     };
     UninitialisedAllocator() = default;
     template <typename U>
-    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept
+    {
+    }
     template <typename U>
     void construct(U* p) noexcept
     {
@@ -95,9 +97,9 @@ private:
 
     int FWidth = 0;
     int FHeight = 0;
-    bool FIsLive = true;                    // FLive holds the pixels
-    PixelBuffer FLive;                      // FWidth * FHeight while live
-    std::shared_ptr<const TileMap> FBase;   // the pixels as last frozen, if they were
-    std::vector<uint8_t> FDirty;            // tiles drawn on since FBase, while live
+    bool FIsLive = true;                   // FLive holds the pixels
+    PixelBuffer FLive;                     // FWidth * FHeight while live
+    std::shared_ptr<const TileMap> FBase;  // the pixels as last frozen, if they were
+    std::vector<uint8_t> FDirty;           // tiles drawn on since FBase, while live
     std::unique_ptr<BitmapCanvas> FCanvas;
 };

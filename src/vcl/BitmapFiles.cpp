@@ -1,14 +1,13 @@
 // Reading and writing a bitmap as a BMP file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/xattr.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
 #include <new>
 #include <string>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 #include <utility>
 
 #include "codec/Bmp.h"
@@ -127,8 +126,8 @@ public:
     {
         static unsigned counter = 0;
         for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string path = folder + ".linarka-" + std::to_string(getpid()) + "-" +
-                                     std::to_string(++counter) + ".tmp";
+            const std::string path =
+                folder + ".linarka-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".tmp";
             Fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
             if (Fd >= 0) {
                 Path = path;
@@ -184,7 +183,8 @@ void TBitmap::SaveToFile(const std::string& fileName)
     const auto encode = [&](int fd) {
         try {
             return codec::EncodeBmpTo(
-                FWidth, FHeight, bits, [this](int y) { return FLive.data() + static_cast<size_t>(y) * FWidth; },
+                FWidth, FHeight, bits,
+                [this](int y) { return FLive.data() + static_cast<size_t>(y) * FWidth; },
                 [fd](const uint8_t* bytes, size_t count) { return WriteAll(fd, bytes, count); });
         } catch (const std::bad_alloc&) {
             throw EOutOfMemory();
@@ -245,7 +245,8 @@ void TBitmap::SaveToFile(const std::string& fileName)
     const int reserved = posix_fallocate(fd, 0, static_cast<off_t>(length));
     // Where the file system cannot reserve space (or the C library's stand-in for it would
     // have to read a file opened for writing only), the file is written all the same.
-    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != ENODEV && reserved != EBADF)
+    if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != ENODEV &&
+        reserved != EBADF)
         throw EWriteError();
     if (encode(fd) != codec::EncodeResult::Ok || ftruncate(fd, static_cast<off_t>(length)) != 0 ||
         fdatasync(fd) != 0)

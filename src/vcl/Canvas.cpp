@@ -46,11 +46,10 @@ QFont MakeFont(const TFont& font)
     return qfont;
 }
 
-
 QImage WrapSurface(const TCanvas::Surface& s)
 {
-    return QImage(reinterpret_cast<uchar*>(s.Bits), s.Width, s.Height,
-                  static_cast<qsizetype>(s.Stride * 4), QImage::Format_RGB32);
+    return QImage(reinterpret_cast<uchar*>(s.Bits), s.Width, s.Height, static_cast<qsizetype>(s.Stride * 4),
+                  QImage::Format_RGB32);
 }
 
 }  // namespace
@@ -142,7 +141,8 @@ void TCanvas::ThinLine(const Surface& s, const TRect& clip, TPoint from, TPoint 
     // error term (negated for a steep line) is what is left over. 128 bits hold the product.
     __extension__ using Wide = __int128;
     const Wide k = (static_cast<Wide>(first) * minor + (major - 1) / 2) / major;
-    const long long rest = static_cast<long long>(static_cast<Wide>(major - minor) - static_cast<Wide>(first) * minor + k * major);
+    const long long rest = static_cast<long long>(static_cast<Wide>(major - minor) -
+                                                  static_cast<Wide>(first) * minor + k * major);
     const long long moved = static_cast<long long>(k);
     long long x = from.X + sx * (xMajor ? first : moved);
     long long y = from.Y + sy * (xMajor ? moved : first);
@@ -193,7 +193,9 @@ void TCanvas::WideLine(const Surface& s, const TRect& clip, TPoint from, TPoint 
     const double eps = 1e-9;
 
     // Bounds are limited while still doubles: a path far outside lies beyond what int holds.
-    auto within = [](double v, int min, int max) { return static_cast<int>(std::clamp(v, double(min), double(max))); };
+    auto within = [](double v, int min, int max) {
+        return static_cast<int>(std::clamp(v, double(min), double(max)));
+    };
     const int top = within(std::floor(std::min(ay, by) - r - 1), clip.Top, clip.Bottom);
     const int bottom = within(std::ceil(std::max(ay, by) + r + 1), clip.Top, clip.Bottom);
     const uint32_t value = ColorToPixel(FPen.Color());
@@ -288,8 +290,10 @@ void TCanvas::Rectangle(int X1, int Y1, int X2, int Y2)
             FillSpan(s, y, inside.Left, inside.Right, fill, false);
     }
     const uint32_t pen = ColorToPixel(FPen.Color());
-    const TRect edges[] = {{X1, Y1, X2, Y1 + w}, {X1, Y2 - w, X2, Y2},
-                           {X1, Y1 + w, X1 + w, Y2 - w}, {X2 - w, Y1 + w, X2, Y2 - w}};
+    const TRect edges[] = {{X1, Y1, X2, Y1 + w},
+                           {X1, Y2 - w, X2, Y2},
+                           {X1, Y1 + w, X1 + w, Y2 - w},
+                           {X2 - w, Y1 + w, X2, Y2 - w}};
     for (const TRect& edge : edges) {
         const TRect e = Intersect(edge, clip);
         for (int y = e.Top; y < e.Bottom; ++y)
@@ -368,9 +372,10 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas* source, const TRect& sourceRe
     if (width <= 0 || height <= 0)
         return;
     const TRect area = Intersect({dest.Left, dest.Top, dest.Left + width, dest.Top + height}, clip);
-    const TRect inSource = Intersect({area.Left - dest.Left + sourceRect.Left, area.Top - dest.Top + sourceRect.Top,
-                                      area.Right - dest.Left + sourceRect.Left, area.Bottom - dest.Top + sourceRect.Top},
-                                     {0, 0, from.Width, from.Height});
+    const TRect inSource =
+        Intersect({area.Left - dest.Left + sourceRect.Left, area.Top - dest.Top + sourceRect.Top,
+                   area.Right - dest.Left + sourceRect.Left, area.Bottom - dest.Top + sourceRect.Top},
+                  {0, 0, from.Width, from.Height});
     for (int sy = inSource.Top; sy < inSource.Bottom; ++sy)
         std::copy_n(from.Row(sy) + inSource.Left, inSource.Width(),
                     s.Row(sy - sourceRect.Top + dest.Top) + inSource.Left - sourceRect.Left + dest.Left);
@@ -407,11 +412,13 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap* bitmap, const TRect& source,
         columns.resize(static_cast<size_t>(area.Width()));
         for (int x = area.Left; x < area.Right; ++x)
             columns[static_cast<size_t>(x - area.Left)] =
-                src.Left + static_cast<int>(((2LL * (x - dest.Left) + 1) * src.Width()) / (2LL * dest.Width()));
+                src.Left +
+                static_cast<int>(((2LL * (x - dest.Left) + 1) * src.Width()) / (2LL * dest.Width()));
     }
     const int count = area.Width();
     for (int y = area.Top; y < area.Bottom; ++y) {
-        const int sy = src.Top + static_cast<int>(((2LL * (y - dest.Top) + 1) * src.Height()) / (2LL * dest.Height()));
+        const int sy =
+            src.Top + static_cast<int>(((2LL * (y - dest.Top) + 1) * src.Height()) / (2LL * dest.Height()));
         const uint32_t* __restrict in = from.Row(sy);
         uint32_t* __restrict out = s.Row(y) + area.Left;
         if (sameWidth) {

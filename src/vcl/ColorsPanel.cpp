@@ -16,7 +16,10 @@ TColor ParseCell(const std::string& line)
     return static_cast<TColor>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
-QRect Grown(const TRect& r, int by) { return QRect(r.Left - by, r.Top - by, r.Width() + 2 * by, r.Height() + 2 * by); }
+QRect Grown(const TRect& r, int by)
+{
+    return QRect(r.Left - by, r.Top - by, r.Width() + 2 * by, r.Height() + 2 * by);
+}
 
 // The ordinary dotted focus rectangle: every other pixel of the outline, in a checkerboard
 // from its top left corner. Drawn here rather than by the style, whose focus frames differ by
@@ -58,7 +61,8 @@ protected:
         painter.drawLine(all.topRight(), all.bottomRight());
         for (int i = 0; i < FOwner.Count(); ++i) {
             const TRect r = FOwner.CellRect(i);
-            painter.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()), QColor::fromRgb(ColorToPixel(FOwner.CellColor(i))));
+            painter.fillRect(QRect(r.Left, r.Top, r.Width(), r.Height()),
+                             QColor::fromRgb(ColorToPixel(FOwner.CellColor(i))));
         }
         const int selected = FOwner.ItemIndex();
         if (selected < 0 || selected >= FOwner.Count())

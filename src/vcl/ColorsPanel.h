@@ -13,8 +13,16 @@ public:
     // One hexadecimal RRGGBB line per cell.
     void SetColors(const std::vector<std::string>& lines);
     int Count() const { return static_cast<int>(FColors.size()); }
-    void SetGrid(int rowCount, int colCount) { FRowCount = rowCount; FColCount = colCount; }
-    void SetItemSize(int width, int height) { FItemWidth = width; FItemHeight = height; }
+    void SetGrid(int rowCount, int colCount)
+    {
+        FRowCount = rowCount;
+        FColCount = colCount;
+    }
+    void SetItemSize(int width, int height)
+    {
+        FItemWidth = width;
+        FItemHeight = height;
+    }
     void SetItemMargin(int value) { FItemMargin = value; }
 
     int ItemIndex() const { return FItemIndex; }

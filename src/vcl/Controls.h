@@ -1,11 +1,10 @@
 #pragma once
 // The object model that the program's components share: objects, components with a tag, and
 // controls that own a Qt widget; the event types of their handlers.
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <QPointer>
 
 class QWidget;
 
@@ -40,7 +39,8 @@ private:
     uint8_t FFlags = 0;
 };
 
-using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseEvent =
+    std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
 using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
 
 class TComponent : public TObject {

@@ -10,11 +10,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <vector>
-
 #include <fcntl.h>
+#include <fstream>
 #include <unistd.h>
+#include <vector>
 
 #include "codec/Cursor.h"
 
@@ -25,14 +24,18 @@ constexpr std::streamoff kMaxCursorFileSize = 1 << 20;
 
 int liveResources = 0;
 
-std::vector<uint8_t> ReadSmallFile(const char* fileName) {
+std::vector<uint8_t> ReadSmallFile(const char* fileName)
+{
     std::ifstream file(fileName, std::ios::binary | std::ios::ate);
-    if (!file) return {};
+    if (!file)
+        return {};
     const std::streamoff size = file.tellg();
-    if (size <= 0 || size > kMaxCursorFileSize) return {};
+    if (size <= 0 || size > kMaxCursorFileSize)
+        return {};
     std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
     file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size)) return {};
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+        return {};
     return bytes;
 }
 
@@ -43,7 +46,8 @@ void DropMessage(QtMsgType, const QMessageLogContext&, const QString&) {}
 // unremarked, so both are shut for the moment the stream is read (on the GUI thread, briefly).
 class Hush {
 public:
-    Hush() : previous_(qInstallMessageHandler(DropMessage)), savedStderr_(dup(STDERR_FILENO)) {
+    Hush() : previous_(qInstallMessageHandler(DropMessage)), savedStderr_(dup(STDERR_FILENO))
+    {
         std::fflush(stderr);
         // Without a copy to put back, the stream is left as it is.
         const int null = savedStderr_ >= 0 ? open("/dev/null", O_WRONLY | O_CLOEXEC) : -1;
@@ -54,7 +58,8 @@ public:
     }
     Hush(const Hush&) = delete;
     Hush& operator=(const Hush&) = delete;
-    ~Hush() {
+    ~Hush()
+    {
         std::fflush(stderr);
         if (savedStderr_ >= 0) {
             dup2(savedStderr_, STDERR_FILENO);
@@ -71,7 +76,8 @@ private:
 // No cursor is larger than a directory entry can say, 256 x 256.
 constexpr int kMaxCursorSide = 256;
 
-QImage DecodePng(const std::vector<uint8_t>& bytes) {
+QImage DecodePng(const std::vector<uint8_t>& bytes)
+{
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
     QBuffer buffer(&data);
@@ -79,14 +85,17 @@ QImage DecodePng(const std::vector<uint8_t>& bytes) {
     QImageReader reader(&buffer, "png");
     const Hush hush;
     const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxCursorSide || size.height() > kMaxCursorSide) return {};
+    if (!size.isValid() || size.width() > kMaxCursorSide || size.height() > kMaxCursorSide)
+        return {};
     return reader.read();
 }
 
-QImage PictureImage(const codec::Picture& picture) {
+QImage PictureImage(const codec::Picture& picture)
+{
     // The codec's 0xAARRGGBB words in native order are exactly QImage's ARGB32 pixels.
     QImage image(picture.width, picture.height, QImage::Format_ARGB32);
-    if (image.isNull()) return image;
+    if (image.isNull())
+        return image;
     const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * sizeof(uint32_t);
     for (int y = 0; y < picture.height; ++y)
         std::memcpy(image.scanLine(y), picture.pixels.data() + static_cast<std::size_t>(y) * picture.width,
@@ -105,16 +114,20 @@ struct CursorResource {
     QCursor cursor;
 };
 
-HCURSOR LoadCursorFromFileA(const char* fileName) {
+HCURSOR LoadCursorFromFileA(const char* fileName)
+{
     // A pixmap without a GUI application makes Qt complain; a missing cursor must stay silent.
-    if (fileName == nullptr || qGuiApp == nullptr) return nullptr;
+    if (fileName == nullptr || qGuiApp == nullptr)
+        return nullptr;
     const std::vector<uint8_t> bytes = ReadSmallFile(fileName);
     const auto decoded = codec::DecodeCursor(bytes.data(), bytes.size());
-    if (!decoded.Ok()) return nullptr;
+    if (!decoded.Ok())
+        return nullptr;
     const codec::DecodedCursor& cursor = decoded.value;
 
     const QImage image = cursor.png.empty() ? PictureImage(cursor.picture) : DecodePng(cursor.png);
-    if (image.isNull()) return nullptr;
+    if (image.isNull())
+        return nullptr;
     // The directory's hot spot; a PNG's own size may be smaller than the directory claims.
     const int hotX = std::min(cursor.hotspotX, image.width() - 1);
     const int hotY = std::min(cursor.hotspotY, image.height() - 1);
@@ -127,16 +140,20 @@ int LiveCursorResources() { return liveResources; }
 
 TCursorTable::~TCursorTable() = default;
 
-void TCursorTable::SetCursor(TCursor number, HCURSOR handle) {
+void TCursorTable::SetCursor(TCursor number, HCURSOR handle)
+{
     const auto found = cursors_.find(number);
-    if (found != cursors_.end() && found->second.get() == handle) return;  // releasing it would leave it dangling
+    if (found != cursors_.end() && found->second.get() == handle)
+        return;  // releasing it would leave it dangling
     cursors_.erase(number);
-    if (handle != nullptr) cursors_.emplace(number, handle);
+    if (handle != nullptr)
+        cursors_.emplace(number, handle);
 }
 
 bool TCursorTable::HasCursor(TCursor number) const { return cursors_.count(number) != 0; }
 
-QCursor TCursorTable::Cursor(TCursor number) const {
+QCursor TCursorTable::Cursor(TCursor number) const
+{
     const auto found = cursors_.find(number);
     return found != cursors_.end() ? found->second->cursor : QCursor(Qt::ArrowCursor);
 }

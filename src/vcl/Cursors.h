@@ -1,10 +1,9 @@
 #pragma once
+#include <QCursor>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
-
-#include <QCursor>
 
 // Cursors as the program knows them from Windows: handles loaded from .cur files, and the
 // screen's table that maps cursor numbers to them.

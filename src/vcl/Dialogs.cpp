@@ -104,7 +104,8 @@ public:
         const QList<QMimeType> byName = FMimeTypes.mimeTypesForFileName(info.fileName());
         if (!byName.isEmpty() && !byName.first().comment().isEmpty())
             return byName.first().comment();
-        return info.suffix().isEmpty() ? QFileDialog::tr("File") : info.suffix().toUpper() + ' ' + QFileDialog::tr("File");
+        return info.suffix().isEmpty() ? QFileDialog::tr("File")
+                                       : info.suffix().toUpper() + ' ' + QFileDialog::tr("File");
     }
 
 private:
@@ -131,12 +132,14 @@ public:
     ConfirmBox(const QString& question, QWidget* parent) : QDialog(parent)
     {
         setWindowTitle("Confirm");
-        const QScreen* screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
+        const QScreen* screen =
+            parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
         const int wrapWidth = screen ? screen->availableGeometry().width() / 2 : 640;
 
         auto* icon = new QLabel(this);
         const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-        icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(iconSize, iconSize));
+        icon->setPixmap(
+            style()->standardIcon(QStyle::SP_MessageBoxQuestion, nullptr, this).pixmap(iconSize, iconSize));
         icon->setAlignment(Qt::AlignTop);
         auto* text = new QLabel(question, this);
         text->setTextFormat(Qt::PlainText);
@@ -271,7 +274,8 @@ public:
     {
         ReserveGivenUp room;
         PlainTitles titles;
-        ErrorBox box(QString::fromStdString(caption), QString::fromStdString(text), QApplication::activeWindow());
+        ErrorBox box(QString::fromStdString(caption), QString::fromStdString(text),
+                     QApplication::activeWindow());
         box.exec();
     }
 

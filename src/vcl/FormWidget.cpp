@@ -4,8 +4,8 @@
 #include <QCoreApplication>
 #include <QExposeEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include "vcl/Application.h"
@@ -18,13 +18,20 @@ TShiftState ShiftOf(const QMouseEvent* event, bool isDouble)
     uint8_t flags = 0;
     const auto mods = event->modifiers();
     const auto buttons = event->buttons();
-    if (mods & Qt::ShiftModifier) flags |= ssShift;
-    if (mods & Qt::AltModifier) flags |= ssAlt;
-    if (mods & Qt::ControlModifier) flags |= ssCtrl;
-    if (buttons & Qt::LeftButton) flags |= ssLeft;
-    if (buttons & Qt::RightButton) flags |= ssRight;
-    if (buttons & Qt::MiddleButton) flags |= ssMiddle;
-    if (isDouble) flags |= ssDouble;
+    if (mods & Qt::ShiftModifier)
+        flags |= ssShift;
+    if (mods & Qt::AltModifier)
+        flags |= ssAlt;
+    if (mods & Qt::ControlModifier)
+        flags |= ssCtrl;
+    if (buttons & Qt::LeftButton)
+        flags |= ssLeft;
+    if (buttons & Qt::RightButton)
+        flags |= ssRight;
+    if (buttons & Qt::MiddleButton)
+        flags |= ssMiddle;
+    if (isDouble)
+        flags |= ssDouble;
     return flags;
 }
 
@@ -85,9 +92,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
         FPressedHere = (FPressedHere & e->buttons()) | e->button();
         return false;
     }
-    case QEvent::MouseMove:
-        FPressedHere &= static_cast<QMouseEvent*>(event)->buttons();
-        return false;
+    case QEvent::MouseMove: FPressedHere &= static_cast<QMouseEvent*>(event)->buttons(); return false;
     case QEvent::MouseButtonRelease: {
         auto* e = static_cast<QMouseEvent*>(event);
         const bool pressedHere = FPressedHere & e->button();
@@ -99,8 +104,7 @@ bool FormWidget::eventFilter(QObject* watched, QEvent* event)
         Release(e);
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -126,8 +130,8 @@ bool FormWidget::OverOwnArea(QPoint p) const { return rect().contains(p) && !chi
 
 void FormWidget::Forward(QWidget* target, QMouseEvent* e)
 {
-    QMouseEvent mapped(e->type(), target->mapFromGlobal(e->globalPosition()), e->globalPosition(), e->button(),
-                       e->buttons(), e->modifiers());
+    QMouseEvent mapped(e->type(), target->mapFromGlobal(e->globalPosition()), e->globalPosition(),
+                       e->button(), e->buttons(), e->modifiers());
     QCoreApplication::sendEvent(target, &mapped);
 }
 

@@ -2,12 +2,11 @@
 // Forms, the program's windows. A form keeps an image of its client area, what the window
 // shows: its canvas draws into that image, a paint composes it, and Qt only ever copies from
 // it to the screen.
+#include <QImage>
+#include <QRegion>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <QImage>
-#include <QRegion>
 
 #include "vcl/Canvas.h"
 #include "vcl/Controls.h"
@@ -90,8 +89,8 @@ private:
 
     std::unique_ptr<FormCanvas> FCanvas;
     QImage FShown;
-    QRect FPending;         // changed pixels that only need copying to the screen
-    QRegion FExposed;       // uncovered by the window system, to be painted
+    QRect FPending;    // changed pixels that only need copying to the screen
+    QRegion FExposed;  // uncovered by the window system, to be painted
     bool FPainting = false;
     bool FActivated = false;
     bool FDestroyed = false;

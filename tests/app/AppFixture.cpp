@@ -89,8 +89,9 @@ void AppTest::PressPanel(int x, int y, Qt::MouseButton button)
 }
 
 AppTest::BoardState::BoardState()
-    : Sheet(CopyOfSheet()), HistorySize(History.size()), Index(HistoryIndex), Undo(Form1->SpeedButton12->Enabled()),
-      Redo(Form1->SpeedButton14->Enabled()), Bitmaps(TBitmap::LiveCount()), Descriptors(OpenDescriptors())
+    : Sheet(CopyOfSheet()), HistorySize(History.size()), Index(HistoryIndex),
+      Undo(Form1->SpeedButton12->Enabled()), Redo(Form1->SpeedButton14->Enabled()),
+      Bitmaps(TBitmap::LiveCount()), Descriptors(OpenDescriptors())
 {
 }
 
@@ -105,10 +106,7 @@ void AppTest::BoardState::ExpectUnchanged() const
     EXPECT_EQ(OpenDescriptors(), Descriptors) << "a file was left open";
 }
 
-TColor AppTest::Shown(int x, int y)
-{
-    return PixelToColor(Form1->ShownImage().pixel(x, y));
-}
+TColor AppTest::Shown(int x, int y) { return PixelToColor(Form1->ShownImage().pixel(x, y)); }
 
 bool SamePicture(TBitmap* a, TBitmap* b)
 {

@@ -1,9 +1,10 @@
 #pragma once
 // The real main window, made and shown as the program makes it, driven by Qt mouse events
 // sent to its widgets. Boxes and dialogs are answered by a script.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QPoint>
-#include <gtest/gtest.h>
 #include <cstddef>
 #include <cstdint>
 #include <memory>

@@ -46,8 +46,7 @@ protected:
     {
         std::vector<uint8_t> bytes;
         switch (kind) {
-        case File::Missing:
-            return;
+        case File::Missing: return;
         case File::Cursor: {
             codec::CursorImage cursor{{16, 16, std::vector<uint32_t>(256, 0xFF000000u)}, 1, 14};
             bytes = CursorFile(cursor);
@@ -58,8 +57,7 @@ protected:
             for (int i = 0; i < 300; ++i)
                 bytes.push_back(static_cast<uint8_t>(i * 37 + 11));
             break;
-        case File::Empty:
-            break;
+        case File::Empty: break;
         }
         fs::create_directories(Folder());
         std::ofstream out(Folder() / name, std::ios::binary);
@@ -84,10 +82,12 @@ TEST_P(CursorFilesTest, CreateRegistersWhatItCanLoadAndGoesOnSilently)
     EXPECT_EQ(Screen->Cursors().HasCursor(6), c.Eraser == File::Cursor);
 
     // The window shows the pencil cursor, or the standard arrow; the eraser switches to its own.
-    EXPECT_EQ(Form1->Widget()->cursor().shape(), c.Pencil == File::Cursor ? Qt::BitmapCursor : Qt::ArrowCursor);
+    EXPECT_EQ(Form1->Widget()->cursor().shape(),
+              c.Pencil == File::Cursor ? Qt::BitmapCursor : Qt::ArrowCursor);
     Click(Form1->SpeedButton2);
     EXPECT_EQ(Form1->Cursor(), 6);
-    EXPECT_EQ(Form1->Widget()->cursor().shape(), c.Eraser == File::Cursor ? Qt::BitmapCursor : Qt::ArrowCursor);
+    EXPECT_EQ(Form1->Widget()->cursor().shape(),
+              c.Eraser == File::Cursor ? Qt::BitmapCursor : Qt::ArrowCursor);
     if (c.Eraser == File::Cursor) {
         EXPECT_EQ(Form1->Widget()->cursor().hotSpot(), QPoint(1, 14));
     }

@@ -20,8 +20,8 @@ void PrintTo(const Ruling& r, std::ostream* os) { *os << "client height " << r.H
 // The first line lies 50 below the frame's top edge (row 51), lines of a staff 20 apart,
 // staves 160 apart; a line needs its row + 80 to lie above the frame's bottom edge.
 const Ruling kRulings[] = {
-    {600, 15, 501},  {720, 18, 621},  {768, 20, 661},  {800, 20, 661},  {864, 22, 761},
-    {900, 24, 801},  {960, 25, 821},  {1024, 27, 921}, {1050, 28, 941}, {1080, 30, 981},
+    {600, 15, 501},   {720, 18, 621}, {768, 20, 661},  {800, 20, 661},  {864, 22, 761},
+    {900, 24, 801},   {960, 25, 821}, {1024, 27, 921}, {1050, 28, 941}, {1080, 30, 981},
     {1200, 33, 1101}, {831, 20, 661}, {832, 21, 741},  {191, 0, -1},    {192, 1, 101},
 };
 
@@ -118,7 +118,8 @@ TEST_F(DisplayTest, WritesTheCreditLineIntoTheSheetInSilverOnWhite)
     for (int y = box.Top; y < box.Bottom; ++y)
         for (int x = box.Left; x < box.Right; ++x) {
             const TColor c = Sheet(x, y);
-            ASSERT_TRUE(c == clWhite || c == clSilver) << std::hex << c << " at " << std::dec << x << "," << y;
+            ASSERT_TRUE(c == clWhite || c == clSilver)
+                << std::hex << c << " at " << std::dec << x << "," << y;
             if (c == clSilver) {
                 ++silver;
                 EXPECT_EQ(Shown(x, y), clSilver) << x << "," << y;

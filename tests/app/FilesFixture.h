@@ -6,24 +6,23 @@
 #include <QImage>
 #include <QScreen>
 #include <QTemporaryDir>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
-#include <sys/xattr.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/xattr.h>
 #include <tuple>
+#include <unistd.h>
 #include <utility>
 
 #include "AppFixture.h"
@@ -69,7 +68,10 @@ inline std::set<std::string> Entries(const std::string& folder)
 }
 
 // No pixel of it is white, so the window shows every one of them over the staves.
-inline TColor Pattern(int x, int y) { return static_cast<TColor>((x * 7 & 0xFF) | (y * 5 & 0xFF) << 8 | 0x800000); }
+inline TColor Pattern(int x, int y)
+{
+    return static_cast<TColor>((x * 7 & 0xFF) | (y * 5 & 0xFF) << 8 | 0x800000);
+}
 
 inline Bytes PatternBmp(int width, int height)
 {
@@ -82,7 +84,8 @@ inline Bytes PatternBmp(int width, int height)
 }
 
 // The two headers of a BITMAPINFOHEADER file, without pixels.
-inline Bytes HeaderOnly(int32_t width, int32_t height, uint16_t planes = 1, uint16_t bits = 24, uint32_t dataOffset = 54)
+inline Bytes HeaderOnly(int32_t width, int32_t height, uint16_t planes = 1, uint16_t bits = 24,
+                        uint32_t dataOffset = 54)
 {
     Bytes b(54, 0);
     b[0] = 'B';
@@ -116,7 +119,10 @@ inline codec::Decoded<codec::Picture> DecodeFile(const std::string& path)
     return codec::DecodeBmp(bytes.data(), bytes.size());
 }
 
-inline TColor At(const codec::Picture& p, int x, int y) { return PixelToColor(p.pixels[static_cast<size_t>(y) * p.width + x]); }
+inline TColor At(const codec::Picture& p, int x, int y)
+{
+    return PixelToColor(p.pixels[static_cast<size_t>(y) * p.width + x]);
+}
 
 // The sheet's last rows hold the credit line, which every paint draws anew.
 inline int CreditTop(int sheetHeight) { return sheetHeight - 12 - SheetBitmap->Canvas()->TextHeight("Y"); }
@@ -247,8 +253,8 @@ protected:
                 const TColor expected = y < StripHeight() ? clWhite : PixelToColor(shown.pixel(x, y));
                 const TColor ours = At(decoded.value, x, y), qts = PixelToColor(read.pixel(x, y));
                 if ((ours != expected || qts != expected) && wrong++ == 0)
-                    ADD_FAILURE() << "pixel " << x << "," << y << ": window " << std::hex << expected << ", ours "
-                                  << ours << ", Qt's " << qts;
+                    ADD_FAILURE() << "pixel " << x << "," << y << ": window " << std::hex << expected
+                                  << ", ours " << ours << ", Qt's " << qts;
             }
         EXPECT_EQ(wrong, 0);
     }

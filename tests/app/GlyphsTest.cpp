@@ -1,5 +1,3 @@
-#include "app/Unit1_Glyphs.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "app/Unit1_Glyphs.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ constexpr Expected kGlyphs[] = {
 
 class GlyphTest : public ::testing::TestWithParam<Expected> {};
 
-TEST_P(GlyphTest, HasItsSizeAndOnlyPlainColours) {
+TEST_P(GlyphTest, HasItsSizeAndOnlyPlainColours)
+{
     const Expected& expected = GetParam();
     const Glyph glyph = MakeGlyph(expected.Id);
     EXPECT_EQ(glyph.Width, expected.Width);
@@ -54,19 +55,25 @@ TEST_P(GlyphTest, HasItsSizeAndOnlyPlainColours) {
         ASSERT_EQ(glyph.Pixels[i] & 0xFF000000u, 0u) << "pixel " << i << " is not a 24-bit colour";
 }
 
-TEST_P(GlyphTest, ShowsAMotifOnTheTransparentBackground) {
+TEST_P(GlyphTest, ShowsAMotifOnTheTransparentBackground)
+{
     const Glyph glyph = MakeGlyph(GetParam().Id);
     size_t background = 0;
-    for (uint32_t pixel : glyph.Pixels) background += pixel == kMagenta;
+    for (uint32_t pixel : glyph.Pixels)
+        background += pixel == kMagenta;
     EXPECT_GT(background, 0u);
     EXPECT_LT(background, glyph.Pixels.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(AllGlyphs, GlyphTest, ::testing::ValuesIn(kGlyphs),
-                         [](const ::testing::TestParamInfo<Expected>& info) { return std::string(info.param.Name); });
+                         [](const ::testing::TestParamInfo<Expected>& info) {
+                             return std::string(info.param.Name);
+                         });
 
-TEST(WidthGlyphs, BarIsAsManyBlackColumnsWideAsItsWidth) {
-    const GlyphId bars[] = {GlyphId::Width1, GlyphId::Width2, GlyphId::Width3, GlyphId::Width4, GlyphId::Width5};
+TEST(WidthGlyphs, BarIsAsManyBlackColumnsWideAsItsWidth)
+{
+    const GlyphId bars[] = {GlyphId::Width1, GlyphId::Width2, GlyphId::Width3, GlyphId::Width4,
+                            GlyphId::Width5};
     for (int width = 1; width <= 5; ++width) {
         SCOPED_TRACE("width " + std::to_string(width));
         const Glyph glyph = MakeGlyph(bars[width - 1]);
@@ -79,7 +86,8 @@ TEST(WidthGlyphs, BarIsAsManyBlackColumnsWideAsItsWidth) {
                 ASSERT_TRUE(pixel == kMagenta || pixel == kBlack) << "x " << x << " y " << y;
                 black = black || pixel == kBlack;
             }
-            if (black) blackColumns.push_back(x);
+            if (black)
+                blackColumns.push_back(x);
         }
         ASSERT_EQ(static_cast<int>(blackColumns.size()), width);
         EXPECT_EQ(blackColumns.back() - blackColumns.front() + 1, width) << "the bar is split";
@@ -89,7 +97,8 @@ TEST(WidthGlyphs, BarIsAsManyBlackColumnsWideAsItsWidth) {
     }
 }
 
-TEST(Glyphs, RedoIsUndoMirrored) {
+TEST(Glyphs, RedoIsUndoMirrored)
+{
     const Glyph undo = MakeGlyph(GlyphId::Undo);
     const Glyph redo = MakeGlyph(GlyphId::Redo);
     ASSERT_EQ(redo.Width, undo.Width);
@@ -104,7 +113,8 @@ TEST(Glyphs, RedoIsUndoMirrored) {
 
 // Every motif is a picture of its own, so that buttons can be told apart by what they show
 // (the start-up test checks that each button shows its own).
-TEST(Glyphs, NoTwoButtonsShareAPicture) {
+TEST(Glyphs, NoTwoButtonsShareAPicture)
+{
     for (size_t i = 0; i < std::size(kGlyphs); ++i)
         for (size_t j = i + 1; j < std::size(kGlyphs); ++j) {
             const Glyph a = MakeGlyph(kGlyphs[i].Id);

@@ -56,27 +56,16 @@ protected:
     void Do(Action action)
     {
         switch (action) {
-        case Action::Start:
-            break;
-        case Action::Press:
-            Press(300, 300);
-            break;
+        case Action::Start: break;
+        case Action::Press: Press(300, 300); break;
         case Action::StrokeB:
             Move(400, 300);
             Release(400, 300);
             break;
-        case Action::StrokeC:
-            Draw(400);
-            break;
-        case Action::StrokeD:
-            Draw(500);
-            break;
-        case Action::Undo:
-            Click(Form1->SpeedButton12);
-            break;
-        case Action::Redo:
-            Click(Form1->SpeedButton14);
-            break;
+        case Action::StrokeC: Draw(400); break;
+        case Action::StrokeD: Draw(500); break;
+        case Action::Undo: Click(Form1->SpeedButton12); break;
+        case Action::Redo: Click(Form1->SpeedButton14); break;
         case Action::Click:
             Press(600, 600);
             Release(600, 600);
@@ -336,7 +325,8 @@ void ExpectWiped()
     const TRect credit = CreditBox();
     for (int y = 0; y < SheetBitmap->Height(); ++y)
         for (int x = 0; x < SheetBitmap->Width(); ++x) {
-            const bool inCredit = x >= credit.Left && x < credit.Right && y >= credit.Top && y < credit.Bottom;
+            const bool inCredit =
+                x >= credit.Left && x < credit.Right && y >= credit.Top && y < credit.Bottom;
             const TColor c = SheetBitmap->Pixel(x, y);
             ASSERT_TRUE(c == clWhite || (inCredit && c == clSilver)) << x << "," << y;
         }
@@ -411,7 +401,8 @@ protected:
         AppTest::SetUp();
         auto release = Form1->OnMouseUp;
         // Armed inside the release's own handler, so that nothing of Qt's event delivery fails.
-        Form1->OnMouseUp = [this, release](TObject* sender, TMouseButton button, TShiftState shift, int x, int y) {
+        Form1->OnMouseUp = [this, release](TObject* sender, TMouseButton button, TShiftState shift, int x,
+                                           int y) {
             struct Disarm {
                 ~Disarm() { FailAllocation(0); }
             } disarm;
@@ -437,7 +428,8 @@ protected:
     // on), with a move before each release, until a release gets through. Each failure must
     // leave the history as expected at that index, Redo as it was, no picture nobody holds,
     // and the stroke going on.
-    void ReleaseUntilItGetsThrough(int x, int y, const std::vector<std::unique_ptr<TBitmap>>& expected, int index)
+    void ReleaseUntilItGetsThrough(int x, int y, const std::vector<std::unique_ptr<TBitmap>>& expected,
+                                   int index)
     {
         const int live = TBitmap::LiveCount();
         const bool redo = Form1->SpeedButton14->Enabled();

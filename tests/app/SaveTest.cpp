@@ -129,7 +129,8 @@ TEST_F(FilesTest, SaveReplacesAnExistingFileWithoutAQuestionKeepingItsPermission
     EXPECT_TRUE(ui.Questions.empty());
     EXPECT_TRUE(ui.Errors.empty());
     ExpectFileShowsWindow(path);
-    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(fs::status(path).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     EXPECT_EQ(Entries(Folder()), std::set<std::string>{"page.bmp"}) << "no temporary file is left";
 
     // A new file gets the permissions that the user's mask allows.
@@ -147,10 +148,8 @@ struct NameCase {
 };
 
 const NameCase kNames[] = {
-    {"OtherExtension", "page.png", "page.bmp"},
-    {"NoExtension", "page", "page.bmp"},
-    {"BmpExtension", "page.bmp", "page.bmp"},
-    {"LastExtensionOnly", "page.tar.gz", "page.tar.bmp"},
+    {"OtherExtension", "page.png", "page.bmp"},        {"NoExtension", "page", "page.bmp"},
+    {"BmpExtension", "page.bmp", "page.bmp"},          {"LastExtensionOnly", "page.tar.gz", "page.tar.bmp"},
     {"DotInFolderName", "v1.2/page", "v1.2/page.bmp"},
 };
 
@@ -188,7 +187,8 @@ struct SaveRefusal {
 
 const SaveRefusal kSaveRefusals[] = {
     {"MissingFolder", [](const std::string&) {}, "none/page.png", "none/page.bmp"},
-    {"NameOfAFolder", [](const std::string& f) { fs::create_directory(f + "/sheet.bmp"); }, "sheet", "sheet.bmp"},
+    {"NameOfAFolder", [](const std::string& f) { fs::create_directory(f + "/sheet.bmp"); }, "sheet",
+     "sheet.bmp"},
     {"ReadOnlyFolder",
      [](const std::string& f) {
          fs::create_directory(f + "/ro");
@@ -218,7 +218,8 @@ const SaveRefusal kSaveRefusals[] = {
          fs::create_symlink(made ? own : "/dev/null", f + "/null.bmp");
      },
      "null.png", "null.bmp"},
-    {"LinkToAFolder", [](const std::string& f) { fs::create_symlink(f, f + "/here.bmp"); }, "here", "here.bmp"},
+    {"LinkToAFolder", [](const std::string& f) { fs::create_symlink(f, f + "/here.bmp"); }, "here",
+     "here.bmp"},
     {"ReadOnlyFile",
      [](const std::string& f) {
          WriteBytes(f + "/kept.bmp", {'o', 'l', 'd'});
@@ -352,7 +353,8 @@ TEST_F(FilesTest, SaveAsRootKeepsTheOwnerGroupAndModeOfTheFileItReplaces)
         uid_t Owner;
         gid_t Group;
         mode_t Mode;
-    } cases[] = {{"readonly.bmp", 0, 0, 0444}, {"others.bmp", 12345, 23456, 0640}, {"shared.bmp", 12345, 0, 0664}};
+    } cases[] = {
+        {"readonly.bmp", 0, 0, 0444}, {"others.bmp", 12345, 23456, 0640}, {"shared.bmp", 12345, 0, 0664}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         const std::string path = Path(c.Name);
@@ -419,7 +421,8 @@ TEST_F(FilesTest, SaveKeepsTheAccessListOfTheFileItReplaces)
     ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     // Owner rw, user 12345 r, group r, mask r, others r: version 2, then tag, rights, id.
     std::vector<uint8_t> acl = {2, 0, 0, 0};
-    for (const auto& [tag, perm, id] : {std::tuple{1, 6, ~0u}, {2, 4, 12345u}, {4, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 4, ~0u}}) {
+    for (const auto& [tag, perm, id] :
+         {std::tuple{1, 6, ~0u}, {2, 4, 12345u}, {4, 4, ~0u}, {0x10, 4, ~0u}, {0x20, 4, ~0u}}) {
         for (uint32_t v : {static_cast<uint32_t>(tag | perm << 16), id})
             for (int i = 0; i < 4; ++i)
                 acl.push_back(static_cast<uint8_t>(v >> (8 * i)));

@@ -35,9 +35,15 @@ struct Item {
 };
 
 template <TSpeedButton* TForm1::*field>
-TControl* Button() { return Form1->*field; }
+TControl* Button()
+{
+    return Form1->*field;
+}
 template <TToolButton* TForm1::*field>
-TControl* Gap() { return Form1->*field; }
+TControl* Gap()
+{
+    return Form1->*field;
+}
 TControl* Panel() { return Form1->sColorsPanel1; }
 
 const Item kItems[] = {
@@ -46,12 +52,15 @@ const Item kItems[] = {
     {"Save", Button<&TForm1::SpeedButton10>, 66, 33, "Uložit", ButtonStart{0, 0, false, true, GlyphId::Save}},
     {"Gap1", Gap<&TForm1::ToolButton3>, 99, 8, "", std::nullopt},
     {"Undo", Button<&TForm1::SpeedButton12>, 107, 33, "Zpět", ButtonStart{0, 0, false, false, GlyphId::Undo}},
-    {"Redo", Button<&TForm1::SpeedButton14>, 140, 33, "Opakovat", ButtonStart{0, 0, false, false, GlyphId::Redo}},
+    {"Redo", Button<&TForm1::SpeedButton14>, 140, 33, "Opakovat",
+     ButtonStart{0, 0, false, false, GlyphId::Redo}},
     {"Gap2", Gap<&TForm1::ToolButton1>, 173, 70, "", std::nullopt},
-    {"Eraser", Button<&TForm1::SpeedButton2>, 243, 33, "Guma", ButtonStart{1, 0, false, true, GlyphId::Eraser}},
+    {"Eraser", Button<&TForm1::SpeedButton2>, 243, 33, "Guma",
+     ButtonStart{1, 0, false, true, GlyphId::Eraser}},
     {"Highlighter", Button<&TForm1::SpeedButton13>, 276, 33, "Zvýrazňovač",
      ButtonStart{1, 0, false, true, GlyphId::Highlighter}},
-    {"Pencil", Button<&TForm1::SpeedButton1>, 309, 33, "Tužka", ButtonStart{1, 0, true, true, GlyphId::Pencil}},
+    {"Pencil", Button<&TForm1::SpeedButton1>, 309, 33, "Tužka",
+     ButtonStart{1, 0, true, true, GlyphId::Pencil}},
     {"Colours", Panel, 342, 140, "Barvy pro tužku", std::nullopt},
     {"Width1", Button<&TForm1::SpeedButton7>, 482, 33, "Tloušťka čáry tužky",
      ButtonStart{2, 1, false, true, GlyphId::Width1}},
@@ -149,7 +158,8 @@ TEST_F(StartupTest, EachButtonShowsItsOwnGlyph)
     // The comparison tells the two arrows apart, in either state.
     for (bool enabled : {false, true}) {
         Form1->SpeedButton12->SetEnabled(enabled);
-        EXPECT_NE(Form1->SpeedButton12->Widget()->grab().toImage(), ShownWithGlyph(Form1->SpeedButton12, GlyphId::Redo));
+        EXPECT_NE(Form1->SpeedButton12->Widget()->grab().toImage(),
+                  ShownWithGlyph(Form1->SpeedButton12, GlyphId::Redo));
     }
 }
 
@@ -201,7 +211,8 @@ TEST_F(StartupTest, KeysDoNothingAndDisabledButtonsTakeNoClicks)
 
     QWidget* w = Form1->Widget();
     for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Delete, Qt::Key_Left, Qt::Key_Z, Qt::Key_N})
-        for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)})
+        for (Qt::KeyboardModifiers mods :
+             {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ControlModifier)})
             QTest::keyClick(w, key, mods);
     Click(Form1->SpeedButton12);
     Click(Form1->SpeedButton14);

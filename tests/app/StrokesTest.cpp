@@ -175,7 +175,8 @@ TEST_P(PencilTest, HorizontalStrokeCoversWidthRowsInTheColour)
     Release(300, kFreeRow);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColoursAndWidths, PencilTest, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(1, 6)),
+INSTANTIATE_TEST_SUITE_P(ColoursAndWidths, PencilTest,
+                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(1, 6)),
                          [](const auto& info) {
                              return "Cell" + std::to_string(std::get<0>(info.param)) + "Width" +
                                     std::to_string(std::get<1>(info.param));

@@ -47,7 +47,6 @@ TEST_P(ToolTest, ClickPutsTheToolDownAloneAndSetsItsCursor)
 INSTANTIATE_TEST_SUITE_P(Tools, ToolTest, ::testing::ValuesIn(kTools),
                          [](const auto& info) { return std::string(info.param.Name); });
 
-
 TEST_F(ToolsTest, WidthClickSetsPenWidthFromTheTagAndLeavesTheToolAlone)
 {
     Click(Form1->SpeedButton2);
@@ -90,9 +89,9 @@ TEST_F(ToolsTest, ColourPanelSelectsTheCellUnderAnyButtonsPress)
         TColor Colour;
     };
     const Press presses[] = {
-        {0, 0, Qt::LeftButton, 0, clBlack},       {40, 16, Qt::LeftButton, 1, clRed},
-        {59, 32, Qt::RightButton, 1, clRed},       {60, 5, Qt::MiddleButton, 2, clFuchsia},
-        {100, 16, Qt::LeftButton, 3, clLime},      {139, 32, Qt::RightButton, 4, clBlue},
+        {0, 0, Qt::LeftButton, 0, clBlack},   {40, 16, Qt::LeftButton, 1, clRed},
+        {59, 32, Qt::RightButton, 1, clRed},  {60, 5, Qt::MiddleButton, 2, clFuchsia},
+        {100, 16, Qt::LeftButton, 3, clLime}, {139, 32, Qt::RightButton, 4, clBlue},
         {32, 16, Qt::LeftButton, 0, clBlack},
     };
     Click(Form1->SpeedButton2);

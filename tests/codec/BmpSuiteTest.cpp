@@ -5,7 +5,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +24,8 @@ using codec::DecodeError;
 
 // ctest gives LINARKA_TESTDATA; when the list of tests is taken at build time it is not
 // set, so fall back to the data the build was configured with.
-std::string SuiteDir() {
+std::string SuiteDir()
+{
     if (const char* env = std::getenv("LINARKA_TESTDATA"); env != nullptr && *env != '\0')
         return std::string(env) + "/bmpsuite";
     return std::string(LINARKA_TESTDATA_DIR) + "/bmpsuite";
@@ -38,7 +38,8 @@ struct SuiteCase {
 
 void PrintTo(const SuiteCase& c, std::ostream* os) { *os << c.file; }
 
-std::vector<SuiteCase> LoadCases() {
+std::vector<SuiteCase> LoadCases()
+{
     std::vector<SuiteCase> cases;
     std::ifstream in(SuiteDir() + "/cases.tsv");
     std::string line;
@@ -46,26 +47,30 @@ std::vector<SuiteCase> LoadCases() {
         std::istringstream fields(line);
         SuiteCase c;
         std::string refs;
-        if (!std::getline(fields, c.file, '\t') || !std::getline(fields, refs)) continue;
+        if (!std::getline(fields, c.file, '\t') || !std::getline(fields, refs))
+            continue;
         std::istringstream list(refs);
         for (std::string r; std::getline(list, r, ',');)
-            if (r != "-" && !r.empty()) c.refs.push_back(r);
+            if (r != "-" && !r.empty())
+                c.refs.push_back(r);
         cases.push_back(c);
     }
     return cases;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
+std::vector<uint8_t> ReadAll(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-const char* ErrorName(DecodeError e) {
+const char* ErrorName(DecodeError e)
+{
     switch (e) {
-        case DecodeError::None: return "None";
-        case DecodeError::ReadError: return "ReadError";
-        case DecodeError::Invalid: return "Invalid";
-        case DecodeError::OutOfMemory: return "OutOfMemory";
+    case DecodeError::None: return "None";
+    case DecodeError::ReadError: return "ReadError";
+    case DecodeError::Invalid: return "Invalid";
+    case DecodeError::OutOfMemory: return "OutOfMemory";
     }
     return "?";
 }
@@ -74,17 +79,19 @@ const char* ErrorName(DecodeError e) {
 // RGB is compared wherever the reference is not fully transparent: our pictures are
 // opaque, and the references keep the stored colour (not premultiplied) under partial
 // alpha, while pixels of alpha 0 (the undefined pixels of RLE files) may hold any colour.
-std::string Mismatch(const codec::Picture& pic, const std::string& refName, int tolerance) {
+std::string Mismatch(const codec::Picture& pic, const std::string& refName, int tolerance)
+{
     QImage ref(QString::fromStdString(SuiteDir() + "/ref/" + refName));
-    if (ref.isNull()) return refName + ": reference unreadable";
+    if (ref.isNull())
+        return refName + ": reference unreadable";
     ref = ref.convertToFormat(QImage::Format_ARGB32);
     if (ref.width() != pic.width || ref.height() != pic.height)
-        return refName + ": size " + std::to_string(ref.width()) + "x" +
-               std::to_string(ref.height());
+        return refName + ": size " + std::to_string(ref.width()) + "x" + std::to_string(ref.height());
     for (int y = 0; y < pic.height; ++y) {
         const auto* row = reinterpret_cast<const QRgb*>(ref.constScanLine(y));
         for (int x = 0; x < pic.width; ++x) {
-            if (qAlpha(row[x]) == 0) continue;
+            if (qAlpha(row[x]) == 0)
+                continue;
             const uint32_t got = pic.pixels[static_cast<std::size_t>(y) * pic.width + x];
             const auto off = [&](int shift) {
                 return std::abs(static_cast<int>((got >> shift) & 0xFF) -
@@ -92,8 +99,8 @@ std::string Mismatch(const codec::Picture& pic, const std::string& refName, int 
             };
             if (off(16) > tolerance || off(8) > tolerance || off(0) > tolerance) {
                 char msg[96];
-                std::snprintf(msg, sizeof msg, ": (%d, %d) is %06X, wants %06X", x, y,
-                              got & 0xFFFFFFu, row[x] & 0xFFFFFFu);
+                std::snprintf(msg, sizeof msg, ": (%d, %d) is %06X, wants %06X", x, y, got & 0xFFFFFFu,
+                              row[x] & 0xFFFFFFu);
                 return refName + msg;
             }
         }
@@ -107,11 +114,14 @@ std::vector<std::string> gRefused;
 
 class RefusedReport : public testing::Environment {
 public:
-    void TearDown() override {
+    void TearDown() override
+    {
         std::lock_guard lock(gRefusedLock);
-        if (gRefused.empty()) return;
+        if (gRefused.empty())
+            return;
         std::string all;
-        for (const auto& f : gRefused) all += " " + f;
+        for (const auto& f : gRefused)
+            all += " " + f;
         std::cout << "[ BMPSUITE ] q/ files refused (" << gRefused.size() << "):" << all << "\n";
     }
 };
@@ -119,7 +129,8 @@ public:
 
 class BmpSuite : public testing::TestWithParam<SuiteCase> {};
 
-TEST_P(BmpSuite, File) {
+TEST_P(BmpSuite, File)
+{
     const SuiteCase& c = GetParam();
     const std::vector<uint8_t> bytes = ReadAll(SuiteDir() + "/" + c.file);
     ASSERT_FALSE(bytes.empty()) << c.file << " unreadable";
@@ -138,13 +149,16 @@ TEST_P(BmpSuite, File) {
     }
     const codec::Picture& pic = r.value;
     ASSERT_EQ(pic.pixels.size(), static_cast<std::size_t>(pic.width) * pic.height);
-    for (uint32_t px : pic.pixels) ASSERT_EQ(px >> 24, 0xFFu) << "not opaque";
-    if (kind == 'b') return;
+    for (uint32_t px : pic.pixels)
+        ASSERT_EQ(px >> 24, 0xFFu) << "not opaque";
+    if (kind == 'b')
+        return;
 
     std::string why;
     for (const auto& ref : c.refs) {
         const std::string m = Mismatch(pic, ref, 0);
-        if (m.empty()) return;
+        if (m.empty())
+            return;
         why += "\n  " + m;
     }
     // A q/ file's reference may be the source picture rather than a rendering of the
@@ -153,8 +167,8 @@ TEST_P(BmpSuite, File) {
     if (kind == 'q') {
         for (const auto& ref : c.refs) {
             if (Mismatch(pic, ref, 1).empty()) {
-                std::cout << "[  NEAR    ] " << c.file << " matches " << ref
-                          << " within 1 a channel:" << why << "\n";
+                std::cout << "[  NEAR    ] " << c.file << " matches " << ref << " within 1 a channel:" << why
+                          << "\n";
                 RecordProperty("near", ref);
                 return;
             }
@@ -163,18 +177,16 @@ TEST_P(BmpSuite, File) {
     ADD_FAILURE() << c.file << " matches none of its references:" << why;
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, BmpSuite, testing::ValuesIn(LoadCases()),
-                         [](const auto& info) {
-                             std::string name = info.param.file;
-                             name.erase(name.size() - 4);  // ".bmp"
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Files, BmpSuite, testing::ValuesIn(LoadCases()), [](const auto& info) {
+    std::string name = info.param.file;
+    name.erase(name.size() - 4);  // ".bmp"
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+            ch = '_';
+    return name;
+});
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(BmpSuite);
 
-TEST(BmpSuiteData, IsThere) {
-    EXPECT_GE(LoadCases().size(), 80u) << "no BMP Suite under " << SuiteDir();
-}
+TEST(BmpSuiteData, IsThere) { EXPECT_GE(LoadCases().size(), 80u) << "no BMP Suite under " << SuiteDir(); }
 
 }  // namespace

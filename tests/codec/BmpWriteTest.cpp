@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <cstdint>
 #include <vector>
 
@@ -19,20 +18,23 @@ using Bytes = std::vector<uint8_t>;
 struct Source {
     int width, height;
     std::vector<uint32_t> pixels;
-    Source(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h) {
+    Source(int w, int h) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h)
+    {
         uint32_t seed = 12345;
-        for (auto& p : pixels) p = seed = seed * 1664525u + 1013904223u;
+        for (auto& p : pixels)
+            p = seed = seed * 1664525u + 1013904223u;
     }
     uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
-    Bytes Encode(int bits) const {
-        return BmpFile(width, height, bits,
-                                [this](int y) { return pixels.data() + y * width; });
+    Bytes Encode(int bits) const
+    {
+        return BmpFile(width, height, bits, [this](int y) { return pixels.data() + y * width; });
     }
 };
 
 class BmpWriteDepth : public testing::TestWithParam<int> {};
 
-TEST_P(BmpWriteDepth, HeaderFields) {
+TEST_P(BmpWriteDepth, HeaderFields)
+{
     const int bits = GetParam();
     const Bytes f = Source(5, 2).Encode(bits);
     const uint32_t stride = bits == 24 ? 16 : 20;  // 15 and 20 bytes of pixels
@@ -56,7 +58,8 @@ TEST_P(BmpWriteDepth, HeaderFields) {
 }
 
 // Rows are bottom-up, pixels B, G, R (and a 0 at 32 bits), padding zero.
-TEST_P(BmpWriteDepth, RowLayoutAndPaddingForWidths1To4) {
+TEST_P(BmpWriteDepth, RowLayoutAndPaddingForWidths1To4)
+{
     const int bits = GetParam();
     const int bytesPerPixel = bits / 8;
     for (int width = 1; width <= 4; ++width) {
@@ -75,12 +78,14 @@ TEST_P(BmpWriteDepth, RowLayoutAndPaddingForWidths1To4) {
                     EXPECT_EQ(f[at + 3], 0);
                 }
             }
-            for (std::size_t i = width * bytesPerPixel; i < stride; ++i) EXPECT_EQ(f[row + i], 0);
+            for (std::size_t i = width * bytesPerPixel; i < stride; ++i)
+                EXPECT_EQ(f[row + i], 0);
         }
     }
 }
 
-TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
+TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels)
+{
     const int bits = GetParam();
     // 300 x 300 goes out in more than one piece.
     for (auto [w, h] : {std::pair{1, 1}, {5, 3}, {37, 19}, {64, 2}, {300, 300}}) {
@@ -94,8 +99,7 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
         ASSERT_EQ(back.value.height, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(back.value.pixels[y * w + x], 0xFF000000 | src.At(x, y))
-                    << x << "," << y;
+                ASSERT_EQ(back.value.pixels[y * w + x], 0xFF000000 | src.At(x, y)) << x << "," << y;
 
         const QImage q = QImage::fromData(f.data(), static_cast<int>(f.size()), "BMP");
         ASSERT_FALSE(q.isNull());
@@ -106,7 +110,8 @@ TEST_P(BmpWriteDepth, OurReaderAndQtReadBackThePixels) {
     }
 }
 
-TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
+TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile)
+{
     for (auto [w, h] : {std::pair{0, 0}, {0, 5}, {5, 0}}) {
         const Bytes f = BmpFile(w, h, GetParam(), [](int) -> const uint32_t* {
             ADD_FAILURE() << "no row to ask for";
@@ -126,7 +131,8 @@ TEST_P(BmpWriteDepth, EmptyPictureIsAValidFile) {
 INSTANTIATE_TEST_SUITE_P(Depths, BmpWriteDepth, testing::Values(24, 32),
                          [](const auto& info) { return "Bits" + std::to_string(info.param); });
 
-TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte) {
+TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte)
+{
     const uint32_t px = 0;
     const codec::BmpRowSource row = [&](int) { return &px; };
     const struct {
@@ -134,23 +140,22 @@ TEST(BmpWrite, RefusesWhatNoFileCanHoldBeforeWritingAByte) {
         int width, height, bits;
         codec::BmpRowSource rows;
     } cases[] = {
-        {"16 bits", 1, 1, 16, row},
-        {"8 bits", 1, 1, 8, row},
-        {"negative width", -1, 1, 24, row},
-        {"negative height", 1, -1, 24, row},
-        {"no row source", 1, 1, 24, nullptr},
-        {"over 4 GiB", 40000, 40000, 32, row},
+        {"16 bits", 1, 1, 16, row},           {"8 bits", 1, 1, 8, row},
+        {"negative width", -1, 1, 24, row},   {"negative height", 1, -1, 24, row},
+        {"no row source", 1, 1, 24, nullptr}, {"over 4 GiB", 40000, 40000, 32, row},
     };
     for (const auto& c : cases) {
         bool wrote = false;
         const auto sink = [&](const uint8_t*, std::size_t) { return wrote = true; };
-        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink), codec::EncodeResult::Unwritable)
+        EXPECT_EQ(codec::EncodeBmpTo(c.width, c.height, c.bits, c.rows, sink),
+                  codec::EncodeResult::Unwritable)
             << c.what;
         EXPECT_FALSE(wrote) << c.what;
     }
 }
 
-TEST(BmpWrite, AFailingSinkStopsTheWriting) {
+TEST(BmpWrite, AFailingSinkStopsTheWriting)
+{
     const Source src(300, 300);
     int calls = 0;
     const auto result = codec::EncodeBmpTo(

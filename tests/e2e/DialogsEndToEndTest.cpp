@@ -1,8 +1,9 @@
 // The boxes and file dialogs of the real program as the window system sees them.
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 
@@ -18,7 +19,8 @@ constexpr QRgb kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
 // just below the edge line.
 constexpr int kButtonRow = 4 + 16;
 QPoint Button(int left) { return {left + 16, kButtonRow}; }
-const QPoint kOpen = Button(33), kSave = Button(66), kUndo = Button(107), kRedo = Button(140), kClose = Button(717);
+const QPoint kOpen = Button(33), kSave = Button(66), kUndo = Button(107), kRedo = Button(140),
+             kClose = Button(717);
 
 QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
@@ -114,12 +116,14 @@ TEST_F(DialogsWithAWindowManager, TheConfirmationBoxsFrameSitsInTheMiddleOfTheSc
         ExpectTitle(box, "Confirm");
         QRect place;
         // The box settles once the window manager has framed and activated it.
-        EXPECT_TRUE(XSession::WaitUntil(3, [&] {
-            place = x.WindowRect(box);
-            return std::abs(place.center().x() - kScreenWidth / 2) <= 1 &&
-                   std::abs(place.center().y() - kScreenHeight / 2) <= 1;
-        }))
-            << opening << ": " << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        EXPECT_TRUE(XSession::WaitUntil(3,
+                                        [&] {
+                                            place = x.WindowRect(box);
+                                            return std::abs(place.center().x() - kScreenWidth / 2) <= 1 &&
+                                                   std::abs(place.center().y() - kScreenHeight / 2) <= 1;
+                                        }))
+            << opening << ": " << place.x() << "," << place.y() << " " << place.width() << "x"
+            << place.height();
         EXPECT_GT(place.height(), 88) << "no frame seen";
         x.Key("Escape");
         ASSERT_TRUE(Gone("Confirm", 0));
@@ -220,7 +224,8 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
             Zigzag(stroke, kMarkBand - 1, kMarkBand + 1);
         else
             Zigzag(stroke, kMarkBand, kMarkBand);
-        ASSERT_TRUE(XSession::WaitUntil(5, [&] { return ErrorBoxOrEnd() || Shows(stroke); })) << "stroke " << stroke;
+        ASSERT_TRUE(XSession::WaitUntil(5, [&] { return ErrorBoxOrEnd() || Shows(stroke); }))
+            << "stroke " << stroke;
         // Its release takes the snapshot, and shows the box if that fails.
         x.Settle();
         if (ErrorBoxOrEnd())
@@ -252,8 +257,8 @@ TEST_F(OutOfMemory, TheErrorBoxSaysSoAndTheHistoryStaysWhole)
     // between the staff lines and off every stroke but a whole-sheet one late in the run.
     const int row = Row(24, 6);
     ASSERT_EQ(At(x.Screenshot(), 640, row), kWhite);
-    x.Xdotool("mousemove 600 " + std::to_string(row) + " mousedown 1 sleep 0.05 mousemove 680 " + std::to_string(row) +
-              " sleep 0.05 mouseup 1");
+    x.Xdotool("mousemove 600 " + std::to_string(row) + " mousedown 1 sleep 0.05 mousemove 680 " +
+              std::to_string(row) + " sleep 0.05 mouseup 1");
     EXPECT_TRUE(XSession::WaitUntil(3, [&] { return At(x.Screenshot(), 640, row) == kBlack; }));
     x.Settle();
     if (ErrorBoxOrEnd() && x.ProgramRunning()) {

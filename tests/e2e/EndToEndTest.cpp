@@ -1,15 +1,16 @@
 // The real program in a real X server: what a person sees and does.
+#include <gtest/gtest.h>
+
 #include <QColor>
-#include <algorithm>
 #include <QImage>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <gtest/gtest.h>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "XSession.h"
-#include <string>
 #include "codec/Bmp.h"
 #include "codec/Cursor.h"
 
@@ -208,7 +209,9 @@ TEST_F(EndToEnd, SavesWhatTheWindowShowsAndOpensItAgain)
     const codec::Picture& saved = decoded.value;
     ASSERT_EQ(saved.width, kWidth);
     ASSERT_EQ(saved.height, kHeight);
-    auto pixel = [&](int px, int py) { return saved.pixels[static_cast<size_t>(py) * saved.width + px] | 0xFF000000u; };
+    auto pixel = [&](int px, int py) {
+        return saved.pixels[static_cast<size_t>(py) * saved.width + px] | 0xFF000000u;
+    };
     for (int y = 0; y <= 50; y += 10)
         EXPECT_EQ(pixel(640, y), kWhite) << "row " << y;
     EXPECT_EQ(pixel(640, 51), kSilver);
@@ -343,7 +346,8 @@ TEST_F(EndToEnd, OtherButtonsDoNotHoldTheMouse)
 
     // None of those releases appended a snapshot: one Undo goes back to the empty sheet.
     x.Click(kUndo.x(), kUndo.y());
-    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kWhite, 3)) << "a release over the toolbar appended a snapshot";
+    EXPECT_TRUE(x.WaitForPixel(400, kStrokeRow, kWhite, 3))
+        << "a release over the toolbar appended a snapshot";
     EXPECT_EQ(x.Pixel(400, kStrokeRow - 20), kBlack) << "New was answered Yes";
 }
 

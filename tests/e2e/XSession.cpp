@@ -40,10 +40,7 @@ std::string Capture(const std::string& command)
 
 }  // namespace
 
-void XSession::Pause(double seconds)
-{
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
+void XSession::Pause(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 bool XSession::WaitUntil(double seconds, const std::function<bool()>& condition)
 {
@@ -128,10 +125,7 @@ int XSession::WaitForExit(double seconds)
     return -1;
 }
 
-bool XSession::ProgramRunning()
-{
-    return FProgram > 0 && waitpid(FProgram, nullptr, WNOHANG) == 0;
-}
+bool XSession::ProgramRunning() { return FProgram > 0 && waitpid(FProgram, nullptr, WNOHANG) == 0; }
 
 bool XSession::Xdotool(const std::string& arguments)
 {
@@ -242,7 +236,8 @@ bool XSession::Settle(double seconds)
         return false;
     const Window root = DefaultRootWindow(d);
     XSelectInput(d, root, StructureNotifyMask);
-    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False), ping = XInternAtom(d, "_NET_WM_PING", False);
+    const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False),
+               ping = XInternAtom(d, "_NET_WM_PING", False);
     static long token = 0;
     bool answered = true;
     for (int round = 0; round < 2 && answered; ++round) {
@@ -281,8 +276,8 @@ bool WindowManagerRunning(Display* d)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
-                                          &count, &after, &data) == Success &&
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
                        count == 1;
     if (data)
         XFree(data);
@@ -302,13 +297,16 @@ bool XSession::StartWindowManager()
         _exit(127);
     }
     Display* d = Dpy(FDisplay);
-    return FWindowManager > 0 && WaitUntil(10, [&] {
-               if (waitpid(FWindowManager, nullptr, WNOHANG) != 0) {
-                   FWindowManager = -1;  // it ended: nothing is left to stop
-                   return true;
-               }
-               return WindowManagerRunning(d);
-           }) && WindowManagerRunning(d);
+    return FWindowManager > 0 &&
+           WaitUntil(10,
+                     [&] {
+                         if (waitpid(FWindowManager, nullptr, WNOHANG) != 0) {
+                             FWindowManager = -1;  // it ended: nothing is left to stop
+                             return true;
+                         }
+                         return WindowManagerRunning(d);
+                     }) &&
+           WindowManagerRunning(d);
 }
 
 void XSession::StopWindowManager()
@@ -327,9 +325,10 @@ unsigned long XSession::MapCover(int x, int y, int width, int height, QRgb colou
     attributes.override_redirect = True;
     attributes.background_pixel = colour & 0xFFFFFFu;
     attributes.event_mask = ButtonPressMask | ButtonReleaseMask;
-    const Window window = XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
-                                        static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    const Window window =
+        XCreateWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
+                      static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
+                      CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
     XMapRaised(d, window);
     XSync(d, False);
     WaitForPixel(x + width / 2, y + height / 2, colour | 0xFF000000u, 5);
@@ -366,8 +365,9 @@ std::vector<QImage> XSession::WindowIcons(unsigned long window)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::vector<QImage> icons;
-    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL, &type,
-                           &format, &count, &after, &data) != Success || !data)
+    if (XGetWindowProperty(d, window, XInternAtom(d, "_NET_WM_ICON", False), 0, 1 << 24, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) != Success ||
+        !data)
         return icons;
     // Format 32 arrives as longs: width, height, then width x height ARGB pixels, repeated.
     const auto* values = reinterpret_cast<const unsigned long*>(data);
@@ -378,7 +378,8 @@ std::vector<QImage> XSession::WindowIcons(unsigned long window)
             break;
         QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_ARGB32);
         for (unsigned long p = 0; p < w * h; ++p)
-            image.setPixel(static_cast<int>(p % w), static_cast<int>(p / w), static_cast<QRgb>(values[i + p]));
+            image.setPixel(static_cast<int>(p % w), static_cast<int>(p / w),
+                           static_cast<QRgb>(values[i + p]));
         icons.push_back(image);
         i += w * h;
     }
@@ -500,8 +501,8 @@ std::string XSession::TextProperty(unsigned long window, const std::string& prop
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     std::string text;
-    if (XGetWindowProperty(d, window, XInternAtom(d, property.c_str(), False), 0, 1024, False, AnyPropertyType, &type,
-                           &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(d, window, XInternAtom(d, property.c_str(), False), 0, 1024, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
         data) {
         if (format == 8)
             text.assign(reinterpret_cast<char*>(data), count);
@@ -529,7 +530,8 @@ QRect XSession::WindowRect(unsigned long window)
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(d, frame, root, 0, 0, &x, &y, &child);
-    return QRect(x - attributes.border_width, y - attributes.border_width, attributes.width + 2 * attributes.border_width,
+    return QRect(x - attributes.border_width, y - attributes.border_width,
+                 attributes.width + 2 * attributes.border_width,
                  attributes.height + 2 * attributes.border_width);
 }
 
@@ -555,4 +557,3 @@ std::string XSession::ClipboardText(double seconds)
     XDestroyWindow(d, own);
     return text;
 }
-

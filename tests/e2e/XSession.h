@@ -4,9 +4,9 @@
 #include <QImage>
 #include <QRect>
 #include <functional>
-#include <vector>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 class XSession {
 public:

@@ -18,20 +18,24 @@ namespace {
 
 using Tiles = std::unordered_set<const void*>;
 
-Tiles TilesOf(const TBitmap& bitmap) {
+Tiles TilesOf(const TBitmap& bitmap)
+{
     Tiles tiles;
     bitmap.CollectTiles(tiles);
     return tiles;
 }
 
-size_t Shared(const Tiles& a, const Tiles& b) {
+size_t Shared(const Tiles& a, const Tiles& b)
+{
     size_t n = 0;
-    for (const void* t : a) n += b.count(t);
+    for (const void* t : a)
+        n += b.count(t);
     return n;
 }
 
 // Every pixel of the bitmap, checked against white with a few marked points.
-void ExpectPicture(TBitmap& bitmap, int width, int height, const std::map<std::pair<int, int>, TColor>& marks) {
+void ExpectPicture(TBitmap& bitmap, int width, int height, const std::map<std::pair<int, int>, TColor>& marks)
+{
     ASSERT_EQ(bitmap.Width(), width);
     ASSERT_EQ(bitmap.Height(), height);
     int wrong = 0;
@@ -40,22 +44,26 @@ void ExpectPicture(TBitmap& bitmap, int width, int height, const std::map<std::p
             const auto mark = marks.find({x, y});
             const TColor want = mark == marks.end() ? clWhite : mark->second;
             if (bitmap.Pixel(x, y) != want && ++wrong <= 5)
-                ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << bitmap.Pixel(x, y) << " instead of " << want;
+                ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << bitmap.Pixel(x, y)
+                              << " instead of " << want;
         }
     EXPECT_EQ(wrong, 0);
 }
 
-std::unique_ptr<TBitmap> MakeBitmap(int width, int height) {
+std::unique_ptr<TBitmap> MakeBitmap(int width, int height)
+{
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->SetSize(width, height);
     return bitmap;
 }
 
-codec::Picture MakePicture(int width, int height, uint32_t rgb) {
+codec::Picture MakePicture(int width, int height, uint32_t rgb)
+{
     return {width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height, rgb)};
 }
 
-TEST(BitmapTest, ANewBitmapIsEmptyAndGrowsWhite) {
+TEST(BitmapTest, ANewBitmapIsEmptyAndGrowsWhite)
+{
     TBitmap bitmap;
     EXPECT_EQ(bitmap.Width(), 0);
     EXPECT_EQ(bitmap.Height(), 0);
@@ -76,7 +84,8 @@ TEST(BitmapTest, ANewBitmapIsEmptyAndGrowsWhite) {
     EXPECT_EQ(bitmap.Width(), 0);
 }
 
-TEST(BitmapTest, TheCanvasAndItsSettingsOutliveEveryChangeOfPixels) {
+TEST(BitmapTest, TheCanvasAndItsSettingsOutliveEveryChangeOfPixels)
+{
     TBitmap bitmap;
     TCanvas* canvas = bitmap.Canvas();
     EXPECT_EQ(bitmap.Canvas(), canvas);
@@ -112,7 +121,8 @@ TEST(BitmapTest, TheCanvasAndItsSettingsOutliveEveryChangeOfPixels) {
     EXPECT_EQ(source->Canvas()->Pen()->Color(), clLime);
 }
 
-TEST(BitmapTest, AssignTakesSizeAndPixelsButNotTheCanvas) {
+TEST(BitmapTest, AssignTakesSizeAndPixelsButNotTheCanvas)
+{
     auto a = MakeBitmap(100, 70);
     a->Canvas()->SetPixel(1, 2, clRed);
     a->Canvas()->Pen()->SetColor(clBlue);
@@ -138,7 +148,8 @@ TEST(BitmapTest, AssignTakesSizeAndPixelsButNotTheCanvas) {
 }
 
 // Generations of copies, drawn on in turn: each keeps exactly its own marks.
-TEST(BitmapTest, CopiesStayIndependentOverGenerations) {
+TEST(BitmapTest, CopiesStayIndependentOverGenerations)
+{
     using Marks = std::map<std::pair<int, int>, TColor>;
     const int w = 150, h = 90;  // tiles at the right and bottom edges are partly used
     std::map<std::string, std::unique_ptr<TBitmap>> bitmaps;
@@ -186,7 +197,8 @@ TEST(BitmapTest, CopiesStayIndependentOverGenerations) {
 }
 
 // Drawing with the canvas counts as drawing for the copies, whatever the tool.
-TEST(BitmapTest, CopiesStayIndependentOfEveryCanvasOperation) {
+TEST(BitmapTest, CopiesStayIndependentOfEveryCanvasOperation)
+{
     auto stamp = MakeBitmap(4, 4);
     stamp->Canvas()->Brush()->SetColor(clRed);
     stamp->Canvas()->FillRect({0, 0, 4, 4});
@@ -194,13 +206,36 @@ TEST(BitmapTest, CopiesStayIndependentOfEveryCanvasOperation) {
         const char* name;
         std::function<void(TCanvas*)> draw;
     } tools[] = {
-        {"LineTo", [](TCanvas* c) { c->MoveTo(5, 5); c->LineTo(100, 100); }},
-        {"wide LineTo", [](TCanvas* c) { c->Pen()->SetWidth(15); c->MoveTo(5, 5); c->LineTo(100, 100); }},
+        {"LineTo",
+         [](TCanvas* c) {
+             c->MoveTo(5, 5);
+             c->LineTo(100, 100);
+         }},
+        {"wide LineTo",
+         [](TCanvas* c) {
+             c->Pen()->SetWidth(15);
+             c->MoveTo(5, 5);
+             c->LineTo(100, 100);
+         }},
         {"Rectangle", [](TCanvas* c) { c->Rectangle(64, 64, 70, 70); }},
-        {"FillRect", [](TCanvas* c) { c->Brush()->SetColor(clBlue); c->FillRect({60, 60, 70, 70}); }},
-        {"TextOut", [](TCanvas* c) { c->Brush()->SetColor(clYellow); c->TextOut(60, 60, "Hello"); }},
-        {"CopyRect", [&](TCanvas* c) { c->CopyRect({64, 64, 68, 68}, stamp->Canvas(), {0, 0, 4, 4}); }},
-        {"BrushCopy", [&](TCanvas* c) { c->BrushCopy({64, 64, 68, 68}, stamp.get(), {0, 0, 4, 4}, clWhite); }},
+        {"FillRect",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clBlue);
+             c->FillRect({60, 60, 70, 70});
+         }},
+        {"TextOut",
+         [](TCanvas* c) {
+             c->Brush()->SetColor(clYellow);
+             c->TextOut(60, 60, "Hello");
+         }},
+        {"CopyRect",
+         [&](TCanvas* c) {
+             c->CopyRect({64, 64, 68, 68}, stamp->Canvas(), {0, 0, 4, 4});
+         }},
+        {"BrushCopy",
+         [&](TCanvas* c) {
+             c->BrushCopy({64, 64, 68, 68}, stamp.get(), {0, 0, 4, 4}, clWhite);
+         }},
         {"SetPixel", [](TCanvas* c) { c->SetPixel(64, 64, clBlack); }},
     };
     for (const auto& tool : tools) {
@@ -224,7 +259,8 @@ TEST(BitmapTest, CopiesStayIndependentOfEveryCanvasOperation) {
     }
 }
 
-TEST(BitmapTest, SnapshotsShareTheTilesThatWereNotDrawnOn) {
+TEST(BitmapTest, SnapshotsShareTheTilesThatWereNotDrawnOn)
+{
     auto sheet = MakeBitmap(300, 200);  // 5 x 4 tiles of 64
     const size_t all = 20;
     TBitmap first, second, third, fourth;
@@ -252,7 +288,8 @@ TEST(BitmapTest, SnapshotsShareTheTilesThatWereNotDrawnOn) {
 
 // Undo and redo as the history does them: the sheet of the same size takes each snapshot
 // back in place, and ends up with exactly that snapshot's pixels.
-TEST(BitmapTest, RestoringInPlaceRewritesWhatWasDrawnSince) {
+TEST(BitmapTest, RestoringInPlaceRewritesWhatWasDrawnSince)
+{
     using Marks = std::map<std::pair<int, int>, TColor>;
     auto sheet = MakeBitmap(300, 200);
     std::vector<std::unique_ptr<TBitmap>> history;
@@ -285,12 +322,14 @@ TEST(BitmapTest, RestoringInPlaceRewritesWhatWasDrawnSince) {
     sheet->Assign(history[1].get());
     sheet->Assign(history[1].get());
     ExpectPicture(*sheet, 300, 200, marks[1]);
-    for (size_t i = 0; i < 3; ++i) ExpectPicture(*history[i], 300, 200, marks[i]);
+    for (size_t i = 0; i < 3; ++i)
+        ExpectPicture(*history[i], 300, 200, marks[i]);
 }
 
 // A press and release that change nothing: the window is painted in between, which reads
 // the sheet and writes the credit line over itself again.
-TEST(BitmapTest, ASnapshotAfterNoChangeSharesEveryTile) {
+TEST(BitmapTest, ASnapshotAfterNoChangeSharesEveryTile)
+{
     auto sheet = MakeBitmap(300, 200);
     auto credit = [&] {
         TCanvas* c = sheet->Canvas();
@@ -316,7 +355,8 @@ TEST(BitmapTest, ASnapshotAfterNoChangeSharesEveryTile) {
     EXPECT_EQ(Shared(TilesOf(before), TilesOf(again)), 20u);
 }
 
-TEST(BitmapTest, AssignPictureTakesSizeAndPixels) {
+TEST(BitmapTest, AssignPictureTakesSizeAndPixels)
+{
     TBitmap bitmap;
     bitmap.SetSize(10, 10);
     bitmap.AssignPicture(MakePicture(3, 2, 0x00123456));  // 0xRRGGBB in memory order, alpha unset
@@ -334,7 +374,8 @@ TEST(BitmapTest, AssignPictureTakesSizeAndPixels) {
     EXPECT_EQ(target.Pixel(1, 1), clRed);
 }
 
-TEST(BitmapTest, AssignPictureRefusesPixelsThatDoNotFitItsSize) {
+TEST(BitmapTest, AssignPictureRefusesPixelsThatDoNotFitItsSize)
+{
     TBitmap bitmap;
     bitmap.SetSize(4, 4);
     bitmap.Canvas()->SetPixel(1, 1, clRed);

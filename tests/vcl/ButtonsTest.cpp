@@ -25,12 +25,14 @@ namespace {
 
 class ButtonsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         form_ = std::make_unique<TForm>();
         form_->SetClientSize(400, 300);
         bar_ = std::make_unique<TToolBar>(form_.get(), "ToolBar1", 30);
         otherBar_ = std::make_unique<TToolBar>(form_.get(), "ToolBar2", 30);
-        for (int i = 0; i < 3; ++i) group_.push_back(Add(bar_.get(), "Group" + std::to_string(i), 1));
+        for (int i = 0; i < 3; ++i)
+            group_.push_back(Add(bar_.get(), "Group" + std::to_string(i), 1));
         plain_ = Add(bar_.get(), "Plain", 0);
         secondGroup_ = Add(bar_.get(), "SecondGroup", 2);
         elsewhere_ = Add(otherBar_.get(), "Elsewhere", 1);
@@ -40,14 +42,16 @@ protected:
         form_->Show();
         QApplication::processEvents();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         buttons_.clear();
         otherBar_.reset();
         bar_.reset();
         form_.reset();
     }
 
-    TSpeedButton* Add(TToolBar* bar, const std::string& name, int group) {
+    TSpeedButton* Add(TToolBar* bar, const std::string& name, int group)
+    {
         buttons_.push_back(std::make_unique<TSpeedButton>(bar, name));
         TSpeedButton* button = buttons_.back().get();
         button->SetGroupIndex(group);
@@ -55,15 +59,18 @@ protected:
         button->OnClick = [this](TObject* sender) {
             Clicks.push_back(static_cast<TSpeedButton*>(sender));
             std::vector<bool> down;
-            for (TSpeedButton* b : group_) down.push_back(b->Down());
+            for (TSpeedButton* b : group_)
+                down.push_back(b->Down());
             DownAtClick.push_back(down);
         };
         return button;
     }
 
-    std::vector<bool> GroupDown() const {
+    std::vector<bool> GroupDown() const
+    {
         std::vector<bool> down;
-        for (TSpeedButton* b : group_) down.push_back(b->Down());
+        for (TSpeedButton* b : group_)
+            down.push_back(b->Down());
         return down;
     }
 
@@ -78,7 +85,8 @@ protected:
     std::vector<std::vector<bool>> DownAtClick;
 };
 
-TEST_F(ButtonsTest, ALeftClickPutsTheButtonDownAndTheRestOfItsGroupUpBeforeOnClick) {
+TEST_F(ButtonsTest, ALeftClickPutsTheButtonDownAndTheRestOfItsGroupUpBeforeOnClick)
+{
     QTest::mouseClick(group_[2]->Widget(), Qt::LeftButton);
     ASSERT_EQ(Clicks, (std::vector<TSpeedButton*>{group_[2]}));
     EXPECT_EQ(DownAtClick[0], (std::vector<bool>{false, false, true}));
@@ -98,7 +106,8 @@ TEST_F(ButtonsTest, ALeftClickPutsTheButtonDownAndTheRestOfItsGroupUpBeforeOnCli
     EXPECT_TRUE(elsewhere_->Down());
 }
 
-TEST_F(ButtonsTest, OnlyACompletedLeftClickCounts) {
+TEST_F(ButtonsTest, OnlyACompletedLeftClickCounts)
+{
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         QTest::mouseClick(group_[1]->Widget(), button);
         QTest::mouseClick(plain_->Widget(), button);
@@ -112,7 +121,8 @@ TEST_F(ButtonsTest, OnlyACompletedLeftClickCounts) {
     EXPECT_EQ(GroupDown(), (std::vector<bool>{true, false, false}));
 }
 
-TEST_F(ButtonsTest, AButtonWithoutAGroupNeverStaysDown) {
+TEST_F(ButtonsTest, AButtonWithoutAGroupNeverStaysDown)
+{
     plain_->SetDown(true);
     EXPECT_FALSE(plain_->Down());
     QTest::mouseClick(plain_->Widget(), Qt::LeftButton);
@@ -122,7 +132,8 @@ TEST_F(ButtonsTest, AButtonWithoutAGroupNeverStaysDown) {
     EXPECT_EQ(GroupDown(), (std::vector<bool>{true, false, false}));
 }
 
-TEST_F(ButtonsTest, ADisabledButtonIgnoresClicks) {
+TEST_F(ButtonsTest, ADisabledButtonIgnoresClicks)
+{
     group_[1]->SetEnabled(false);
     plain_->SetEnabled(false);
     EXPECT_FALSE(group_[1]->Enabled());
@@ -136,8 +147,10 @@ TEST_F(ButtonsTest, ADisabledButtonIgnoresClicks) {
     EXPECT_EQ(Clicks, (std::vector<TSpeedButton*>{group_[1]}));
 }
 
-TEST_F(ButtonsTest, ButtonsTakeNoFocusAndShowTheirHint) {
-    for (const auto& button : buttons_) EXPECT_EQ(button->Widget()->focusPolicy(), Qt::NoFocus) << button->Name();
+TEST_F(ButtonsTest, ButtonsTakeNoFocusAndShowTheirHint)
+{
+    for (const auto& button : buttons_)
+        EXPECT_EQ(button->Widget()->focusPolicy(), Qt::NoFocus) << button->Name();
     QWidget* before = QApplication::focusWidget();
     QTest::mouseClick(group_[1]->Widget(), Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), before);
@@ -148,7 +161,8 @@ TEST_F(ButtonsTest, ButtonsTakeNoFocusAndShowTheirHint) {
 
 // An error in a handler is shown in the error box, captioned with the application's title,
 // and the program goes on.
-TEST_F(ButtonsTest, AnErrorInOnClickIsShownAndTheProgramGoesOn) {
+TEST_F(ButtonsTest, AnErrorInOnClickIsShownAndTheProgramGoesOn)
+{
     ScriptedUserInterface ui;
     const std::string title = Application->Title();
     Application->SetTitle("Linarka");
@@ -181,7 +195,8 @@ TEST_F(ButtonsTest, AnErrorInOnClickIsShownAndTheProgramGoesOn) {
 }
 
 // A control's widget goes with it, whether it was made on a parent or on none.
-TEST(ControlsTest, EveryControlDeletesItsWidget) {
+TEST(ControlsTest, EveryControlDeletesItsWidget)
+{
     TForm form;
     TToolBar bar(&form, "ToolBar1", 30);
     const struct {
@@ -190,7 +205,8 @@ TEST(ControlsTest, EveryControlDeletesItsWidget) {
     } cases[] = {
         {"button without a parent", [] { return std::make_unique<TSpeedButton>(nullptr, "SpeedButton1"); }},
         {"button on a toolbar", [&] { return std::make_unique<TSpeedButton>(&bar, "SpeedButton1"); }},
-        {"colour panel without a parent", [] { return std::make_unique<TsColorsPanel>(nullptr, "sColorsPanel1"); }},
+        {"colour panel without a parent",
+         [] { return std::make_unique<TsColorsPanel>(nullptr, "sColorsPanel1"); }},
         {"colour panel on a toolbar", [&] { return std::make_unique<TsColorsPanel>(&bar, "sColorsPanel1"); }},
         {"separator", [&] { return std::make_unique<TToolButton>(&bar, "ToolButton1"); }},
         {"form", [] { return std::make_unique<TForm>(); }},
@@ -207,7 +223,8 @@ TEST(ControlsTest, EveryControlDeletesItsWidget) {
 
 // The parent's widget takes its children's widgets with it: the controls that outlive it
 // have nothing left to delete.
-TEST(ControlsTest, ControlsOutliveTheirParentsWidget) {
+TEST(ControlsTest, ControlsOutliveTheirParentsWidget)
+{
     auto form = std::make_unique<TForm>();
     auto bar = std::make_unique<TToolBar>(form.get(), "ToolBar1", 30);
     TSpeedButton first(bar.get(), "SpeedButton1"), second(bar.get(), "SpeedButton2");

@@ -25,7 +25,8 @@ using PointSet = std::set<std::pair<int, int>>;
 
 class CanvasTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         if (GetParam()) {
             form_ = std::make_unique<TForm>();
             form_->SetClientSize(W, H);
@@ -39,29 +40,35 @@ protected:
     }
 
     // Leaves the canvas's brush as a new canvas has it.
-    void Fill(TColor color) {
+    void Fill(TColor color)
+    {
         canvas_->Brush()->SetColor(color);
         canvas_->FillRect({0, 0, W, H});
         canvas_->Brush()->SetColor(clWhite);
     }
 
-    Pixels Read() {
+    Pixels Read()
+    {
         Pixels p(static_cast<size_t>(W) * H);
         for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) p[static_cast<size_t>(y) * W + x] = canvas_->Pixel(x, y);
+            for (int x = 0; x < W; ++x)
+                p[static_cast<size_t>(y) * W + x] = canvas_->Pixel(x, y);
         return p;
     }
 
     // The points whose colour is no longer the ground's.
-    PointSet Drawn() {
+    PointSet Drawn()
+    {
         PointSet s;
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x)
-                if (canvas_->Pixel(x, y) != kGround) s.insert({x, y});
+                if (canvas_->Pixel(x, y) != kGround)
+                    s.insert({x, y});
         return s;
     }
 
-    void Line(int x1, int y1, int x2, int y2) {
+    void Line(int x1, int y1, int x2, int y2)
+    {
         canvas_->MoveTo(x1, y1);
         canvas_->LineTo(x2, y2);
     }
@@ -75,7 +82,8 @@ std::string Where(const ::testing::TestParamInfo<bool>& info) { return info.para
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, CanvasTest, ::testing::Bool(), Where);
 
-TEST_P(CanvasTest, RectangleOutlinesWithThePenAndFillsWithASolidBrush) {
+TEST_P(CanvasTest, RectangleOutlinesWithThePenAndFillsWithASolidBrush)
+{
     const struct {
         const char* name;
         int x1, y1, x2, y2;
@@ -111,14 +119,15 @@ TEST_P(CanvasTest, RectangleOutlinesWithThePenAndFillsWithASolidBrush) {
                     want = edge ? clBlue : c.style == bsSolid ? clYellow : kGround;
                 }
                 if (got[static_cast<size_t>(y) * W + x] != want && ++wrong <= 5)
-                    ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex << got[static_cast<size_t>(y) * W + x]
-                                  << " instead of " << want;
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") " << std::hex
+                                  << got[static_cast<size_t>(y) * W + x] << " instead of " << want;
             }
         EXPECT_EQ(wrong, 0);
     }
 }
 
-TEST_P(CanvasTest, AOnePixelLineLeavesItsEndPointOut) {
+TEST_P(CanvasTest, AOnePixelLineLeavesItsEndPointOut)
+{
     const struct {
         const char* name;
         int x1, y1, x2, y2;
@@ -127,13 +136,15 @@ TEST_P(CanvasTest, AOnePixelLineLeavesItsEndPointOut) {
         {"horizontal", 15, 30, W - 15, 30,
          [] {
              PointSet s;
-             for (int x = 15; x <= W - 16; ++x) s.insert({x, 30});
+             for (int x = 15; x <= W - 16; ++x)
+                 s.insert({x, 30});
              return s;
          }()},
         {"horizontal, leftwards", 60, 30, 50, 30,
          [] {
              PointSet s;
-             for (int x = 51; x <= 60; ++x) s.insert({x, 30});
+             for (int x = 51; x <= 60; ++x)
+                 s.insert({x, 30});
              return s;
          }()},
         {"vertical", 7, 5, 7, 9, {{7, 5}, {7, 6}, {7, 7}, {7, 8}}},
@@ -154,7 +165,8 @@ TEST_P(CanvasTest, AOnePixelLineLeavesItsEndPointOut) {
 
 // A line that starts or ends far away draws the part inside just as the same line drawn from
 // points of it near the canvas.
-TEST_P(CanvasTest, LinesReachingFarOutsideDrawTheirInsidePart) {
+TEST_P(CanvasTest, LinesReachingFarOutsideDrawTheirInsidePart)
+{
     const struct {
         const char* name;
         int farX1, farY1, farX2, farY2;
@@ -191,10 +203,12 @@ TEST_P(CanvasTest, LinesReachingFarOutsideDrawTheirInsidePart) {
     Line(-3, INT_MIN, W + 3, INT_MAX - 7);  // passes nearly vertically through the middle
     const PointSet through = Drawn();
     EXPECT_EQ(through.size(), static_cast<size_t>(H));
-    for (const auto& [x, y] : through) EXPECT_TRUE(x >= 49 && x <= 51) << x << ", " << y;
+    for (const auto& [x, y] : through)
+        EXPECT_TRUE(x >= 49 && x <= 51) << x << ", " << y;
 }
 
-TEST_P(CanvasTest, AWideHorizontalLineCoversAsManyRowsAsThePenIsWide) {
+TEST_P(CanvasTest, AWideHorizontalLineCoversAsManyRowsAsThePenIsWide)
+{
     for (int width : {2, 3, 4, 5, 15}) {
         SCOPED_TRACE("width " + std::to_string(width));
         Fill(kGround);
@@ -204,11 +218,13 @@ TEST_P(CanvasTest, AWideHorizontalLineCoversAsManyRowsAsThePenIsWide) {
         EXPECT_EQ(canvas_->PenPos(), (TPoint{80, 40}));
         std::set<int> rows, columnsOfRow40;
         for (const auto& [x, y] : Drawn()) {
-            if (x == 50) rows.insert(y);
-            if (y == 40) columnsOfRow40.insert(x);
+            if (x == 50)
+                rows.insert(y);
+            if (y == 40)
+                columnsOfRow40.insert(x);
         }
         ASSERT_EQ(rows.size(), static_cast<size_t>(width));
-        EXPECT_EQ(*rows.rbegin() - *rows.begin() + 1, width);  // no holes
+        EXPECT_EQ(*rows.rbegin() - *rows.begin() + 1, width);         // no holes
         EXPECT_LE(std::abs(*rows.begin() + *rows.rbegin() - 80), 1);  // centred on row 40
         // Round ends reach half the width beyond both end points, the end point included.
         EXPECT_TRUE(columnsOfRow40.count(80));
@@ -217,7 +233,8 @@ TEST_P(CanvasTest, AWideHorizontalLineCoversAsManyRowsAsThePenIsWide) {
     }
 }
 
-TEST_P(CanvasTest, AWidePenIsRoundAtTheEnds) {
+TEST_P(CanvasTest, AWidePenIsRoundAtTheEnds)
+{
     canvas_->Pen()->SetColor(clBlack);
     canvas_->Pen()->SetWidth(5);
     Line(20, 40, 60, 40);
@@ -229,7 +246,8 @@ TEST_P(CanvasTest, AWidePenIsRoundAtTheEnds) {
     EXPECT_FALSE(drawn.count({17, 40}));
     EXPECT_FALSE(drawn.count({63, 40}));
     // The corners of a square cap lie beyond the radius.
-    for (auto corner : {std::pair{18, 38}, {18, 42}, {62, 38}, {62, 42}}) EXPECT_FALSE(drawn.count(corner));
+    for (auto corner : {std::pair{18, 38}, {18, 42}, {62, 38}, {62, 42}})
+        EXPECT_FALSE(drawn.count(corner));
     // A dot: a zero-length stroke of a wide pen is the disc alone.
     Fill(kGround);
     Line(50, 50, 50, 50);
@@ -242,7 +260,8 @@ TEST_P(CanvasTest, AWidePenIsRoundAtTheEnds) {
 
 // Every pixel near the path of a chain of wide segments is covered, and none far from it:
 // no gaps at the joints, and nothing sticks out of them.
-TEST_P(CanvasTest, AChainOfWideSegmentsHasNoGapsAtItsJoints) {
+TEST_P(CanvasTest, AChainOfWideSegmentsHasNoGapsAtItsJoints)
+{
     const std::vector<TPoint> chain = {{10, 70}, {30, 20}, {50, 65}, {70, 15}, {90, 60}, {90, 30}, {60, 40}};
     for (int width : {2, 3, 4, 5, 15}) {
         SCOPED_TRACE("width " + std::to_string(width));
@@ -250,7 +269,8 @@ TEST_P(CanvasTest, AChainOfWideSegmentsHasNoGapsAtItsJoints) {
         canvas_->Pen()->SetColor(clBlack);
         canvas_->Pen()->SetWidth(width);
         canvas_->MoveTo(chain[0].X, chain[0].Y);
-        for (size_t i = 1; i < chain.size(); ++i) canvas_->LineTo(chain[i].X, chain[i].Y);
+        for (size_t i = 1; i < chain.size(); ++i)
+            canvas_->LineTo(chain[i].X, chain[i].Y);
         const PointSet drawn = Drawn();
 
         auto distance = [&](double px, double py) {
@@ -271,14 +291,17 @@ TEST_P(CanvasTest, AChainOfWideSegmentsHasNoGapsAtItsJoints) {
             for (int x = 0; x < W; ++x) {
                 const double d = distance(x + 0.5, y + 0.5);
                 const bool isDrawn = drawn.count({x, y}) != 0;
-                if (d <= r - 1.0 && !isDrawn && ++missing <= 3) ADD_FAILURE() << "gap at " << x << ", " << y;
-                if (d > r + 1.0 && isDrawn && ++extra <= 3) ADD_FAILURE() << "stray at " << x << ", " << y;
+                if (d <= r - 1.0 && !isDrawn && ++missing <= 3)
+                    ADD_FAILURE() << "gap at " << x << ", " << y;
+                if (d > r + 1.0 && isDrawn && ++extra <= 3)
+                    ADD_FAILURE() << "stray at " << x << ", " << y;
             }
         EXPECT_EQ(missing + extra, 0);
     }
 }
 
-TEST_P(CanvasTest, WideLinesAreClippedAtTheEdges) {
+TEST_P(CanvasTest, WideLinesAreClippedAtTheEdges)
+{
     canvas_->Pen()->SetColor(clBlack);
     canvas_->Pen()->SetWidth(15);
     Line(INT_MIN, 40, INT_MAX, 40);
@@ -287,17 +310,20 @@ TEST_P(CanvasTest, WideLinesAreClippedAtTheEdges) {
     Line(-3, 10, -3, 30);  // mostly off the left edge: only its right side shows
     const PointSet drawn = Drawn();
     for (int x = 0; x < W; ++x)
-        for (int y = 33; y <= 47; ++y) EXPECT_TRUE(drawn.count({x, y})) << x << ", " << y;
+        for (int y = 33; y <= 47; ++y)
+            EXPECT_TRUE(drawn.count({x, y})) << x << ", " << y;
     EXPECT_TRUE(drawn.count({0, 20}) && drawn.count({4, 20}));
     EXPECT_FALSE(drawn.count({5, 20}));
-    for (const auto& [x, y] : drawn) EXPECT_TRUE((y >= 33 && y <= 47) || x <= 4) << x << ", " << y;
+    for (const auto& [x, y] : drawn)
+        EXPECT_TRUE((y >= 33 && y <= 47) || x <= 4) << x << ", " << y;
 }
 
-TEST_P(CanvasTest, MaskModeAndsThePenColourWithEachPixel) {
+TEST_P(CanvasTest, MaskModeAndsThePenColourWithEachPixel)
+{
     const struct {
         TColor under, want;
     } cases[] = {
-        {clWhite, clYellow}, {clBlack, clBlack},   {clRed, clRed},         {clFuchsia, clRed},
+        {clWhite, clYellow}, {clBlack, clBlack},   {clRed, clRed},       {clFuchsia, clRed},
         {clBlue, clBlack},   {clSilver, 0x00C0C0}, {clYellow, clYellow}, {0x123456, 0x003456},
     };
     for (int width : {1, 5, 15}) {
@@ -324,7 +350,8 @@ TEST_P(CanvasTest, MaskModeAndsThePenColourWithEachPixel) {
     EXPECT_EQ(canvas_->Pixel(50, 60), clYellow);
 }
 
-TEST_P(CanvasTest, TextOutFillsItsBoxAndDrawsInTheFontColourOnly) {
+TEST_P(CanvasTest, TextOutFillsItsBoxAndDrawsInTheFontColourOnly)
+{
     EXPECT_EQ(canvas_->TextHeight("Y"), 13);
     const std::string text = "Linarka Ágy 09";
     const int width = canvas_->TextWidth(text), height = canvas_->TextHeight(text);
@@ -348,7 +375,8 @@ TEST_P(CanvasTest, TextOutFillsItsBoxAndDrawsInTheFontColourOnly) {
                 const TColor p = canvas_->Pixel(x, y);
                 const bool inBox = x >= x0 && x < x0 + width && y >= y0 && y < y0 + height;
                 if (!inBox) {
-                    if (p != kGround && ++other <= 5) ADD_FAILURE() << "outside the box at " << x << ", " << y;
+                    if (p != kGround && ++other <= 5)
+                        ADD_FAILURE() << "outside the box at " << x << ", " << y;
                 } else if (p == clBlue) {
                     ++ink;
                 } else if (p != back && ++other <= 5) {
@@ -370,11 +398,13 @@ TEST_P(CanvasTest, TextOutFillsItsBoxAndDrawsInTheFontColourOnly) {
     EXPECT_EQ(canvas_->PenPos(), (TPoint{-20 + canvas_->TextWidth(spaces), -6}));
 }
 
-TEST_P(CanvasTest, BrushCopyLeavesTheTransparentColourOutOrPaintsItWithTheBrush) {
+TEST_P(CanvasTest, BrushCopyLeavesTheTransparentColourOutOrPaintsItWithTheBrush)
+{
     TBitmap source;
     source.SetSize(4, 1);
     const TColor row[] = {clWhite, 0xFFFFFE, clRed, clBlack};
-    for (int x = 0; x < 4; ++x) source.Canvas()->SetPixel(x, 0, row[x]);
+    for (int x = 0; x < 4; ++x)
+        source.Canvas()->SetPixel(x, 0, row[x]);
 
     canvas_->Brush()->SetStyle(bsClear);
     canvas_->BrushCopy({10, 10, 14, 11}, &source, {0, 0, 4, 1}, clWhite);
@@ -394,7 +424,8 @@ TEST_P(CanvasTest, BrushCopyLeavesTheTransparentColourOutOrPaintsItWithTheBrush)
     EXPECT_EQ(Drawn(), want);
 }
 
-TEST_P(CanvasTest, BrushCopyScalesWidthAndHeightApart) {
+TEST_P(CanvasTest, BrushCopyScalesWidthAndHeightApart)
+{
     TBitmap wide;
     wide.SetSize(2, 1);
     wide.Canvas()->SetPixel(0, 0, clRed);
@@ -426,7 +457,8 @@ TEST_P(CanvasTest, BrushCopyScalesWidthAndHeightApart) {
     EXPECT_EQ(canvas_->Pixel(1, 79), clBlack);
 }
 
-TEST_P(CanvasTest, BrushCopyOfAnEmptyBitmapCopiesNothing) {
+TEST_P(CanvasTest, BrushCopyOfAnEmptyBitmapCopiesNothing)
+{
     TBitmap empty;
     canvas_->Brush()->SetStyle(bsSolid);
     canvas_->Brush()->SetColor(clBlue);
@@ -435,11 +467,13 @@ TEST_P(CanvasTest, BrushCopyOfAnEmptyBitmapCopiesNothing) {
     EXPECT_TRUE(Drawn().empty());
 }
 
-TEST_P(CanvasTest, CopyRectCopiesPixelsToTheSamePlace) {
+TEST_P(CanvasTest, CopyRectCopiesPixelsToTheSamePlace)
+{
     TBitmap source;
     source.SetSize(W, H);
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) source.Canvas()->SetPixel(x, y, static_cast<TColor>(x * 2 + y * 512 + 0x10000));
+        for (int x = 0; x < W; ++x)
+            source.Canvas()->SetPixel(x, y, static_cast<TColor>(x * 2 + y * 512 + 0x10000));
     const TRect rect{10, 15, 40, 35};
     canvas_->CopyRect(rect, source.Canvas(), rect);
     for (int y = 0; y < H; ++y)
@@ -449,7 +483,8 @@ TEST_P(CanvasTest, CopyRectCopiesPixelsToTheSamePlace) {
         }
 }
 
-TEST_P(CanvasTest, SetPixelAndPixelKeepEachChannelInItsPlace) {
+TEST_P(CanvasTest, SetPixelAndPixelKeepEachChannelInItsPlace)
+{
     canvas_->SetPixel(3, 4, 0x123456);
     canvas_->SetPixel(W - 1, H - 1, clRed);
     EXPECT_EQ(canvas_->Pixel(3, 4), 0x123456u);
@@ -465,7 +500,8 @@ TEST_P(CanvasTest, SetPixelAndPixelKeepEachChannelInItsPlace) {
     }
 }
 
-TEST(BrushTest, AClearBrushIsWhiteAndAColourMakesItSolid) {
+TEST(BrushTest, AClearBrushIsWhiteAndAColourMakesItSolid)
+{
     TBrush brush;
     EXPECT_EQ(brush.Style(), bsSolid);
     EXPECT_EQ(brush.Color(), clWhite);

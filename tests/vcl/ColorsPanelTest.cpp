@@ -17,7 +17,8 @@ namespace {
 
 class ColorsPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         panel_ = std::make_unique<TsColorsPanel>(nullptr, "sColorsPanel1");
         panel_->SetColors({"000000", "FF0000", "FF00FF", "00FF00", "0000FF"});
         panel_->SetGrid(1, 5);
@@ -27,20 +28,23 @@ protected:
     }
 
     // A press as the window system delivers it, then its release.
-    void Press(int x, int y, Qt::MouseButton button) {
+    void Press(int x, int y, Qt::MouseButton button)
+    {
         QWidget* w = panel_->Widget();
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))), button, button,
-                          Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))),
+                          button, button, Qt::NoModifier);
         QApplication::sendEvent(w, &press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))), button,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(x, y), QPointF(w->mapToGlobal(QPoint(x, y))),
+                            button, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w, &release);
     }
 
     // The pixels of the rectangle's outline, grown by `by` around a cell.
-    static std::vector<QRgb> Ring(const QImage& image, const TRect& cell, int by) {
+    static std::vector<QRgb> Ring(const QImage& image, const TRect& cell, int by)
+    {
         std::vector<QRgb> ring;
-        const int left = cell.Left - by, top = cell.Top - by, right = cell.Right - 1 + by, bottom = cell.Bottom - 1 + by;
+        const int left = cell.Left - by, top = cell.Top - by, right = cell.Right - 1 + by,
+                  bottom = cell.Bottom - 1 + by;
         for (int x = left; x <= right; ++x) {
             ring.push_back(image.pixel(x, top));
             ring.push_back(image.pixel(x, bottom));
@@ -51,21 +55,26 @@ protected:
         }
         return ring;
     }
-    static bool All(const std::vector<QRgb>& ring, QRgb color) {
+    static bool All(const std::vector<QRgb>& ring, QRgb color)
+    {
         for (QRgb p : ring)
-            if ((p | 0xFF000000u) != color) return false;
+            if ((p | 0xFF000000u) != color)
+                return false;
         return true;
     }
-    static bool None(const std::vector<QRgb>& ring, QRgb color) {
+    static bool None(const std::vector<QRgb>& ring, QRgb color)
+    {
         for (QRgb p : ring)
-            if ((p | 0xFF000000u) == color) return false;
+            if ((p | 0xFF000000u) == color)
+                return false;
         return true;
     }
 
     std::unique_ptr<TsColorsPanel> panel_;
 };
 
-TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte) {
+TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte)
+{
     const TColor want[] = {0x000000, 0x0000FF, 0xFF00FF, 0x00FF00, 0xFF0000};
     ASSERT_EQ(panel_->Count(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -80,13 +89,15 @@ TEST_F(ColorsPanelTest, CellsHoldTheirColoursWithRedInTheLowByte) {
     EXPECT_EQ(panel_->SelectedColor(), clWhite);
 }
 
-TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
+TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt)
+{
     const int xs[] = {0, 5, 32, 33, 59, 60, 86, 87, 113, 114, 135, 139};
     const int cells[] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
     for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
         for (int y : {0, 16, 32})
             for (size_t i = 0; i < std::size(xs); ++i) {
-                SCOPED_TRACE("button " + std::to_string(button) + " at " + std::to_string(xs[i]) + ", " + std::to_string(y));
+                SCOPED_TRACE("button " + std::to_string(button) + " at " + std::to_string(xs[i]) + ", " +
+                             std::to_string(y));
                 // Start from another cell, so that every press is a change.
                 panel_->SetItemIndex(cells[i] == 0 ? 4 : 0);
                 Press(xs[i], y, button);
@@ -99,7 +110,8 @@ TEST_F(ColorsPanelTest, APressSelectsTheCellWhoseMarginHoldsIt) {
 }
 
 // A captured mouse delivers presses outside the panel too: they select nothing.
-TEST_F(ColorsPanelTest, APressOutsideThePanelSelectsNothing) {
+TEST_F(ColorsPanelTest, APressOutsideThePanelSelectsNothing)
+{
     for (QPoint outside : {QPoint(200, 16), QPoint(16, -5), QPoint(-1, 16), QPoint(16, 33)}) {
         panel_->SetItemIndex(2);
         Press(outside.x(), outside.y(), Qt::LeftButton);
@@ -109,7 +121,8 @@ TEST_F(ColorsPanelTest, APressOutsideThePanelSelectsNothing) {
 }
 
 // On a window where another control has the focus, as on the program's toolbar.
-TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing) {
+TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing)
+{
     QWidget window;
     window.resize(300, 100);
     QWidget* w = panel_->Widget();
@@ -129,13 +142,14 @@ TEST_F(ColorsPanelTest, APressTakesTheFocusAndKeysChangeNothing) {
     EXPECT_TRUE(w->hasFocus());
     EXPECT_EQ(panel_->ItemIndex(), 2);
 
-    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_Space,
-                        Qt::Key_Return, Qt::Key_1})
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End,
+                        Qt::Key_Space, Qt::Key_Return, Qt::Key_1})
         QTest::keyClick(w, key);
     EXPECT_EQ(panel_->ItemIndex(), 2);
 }
 
-TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
+TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack)
+{
     const QRgb white = 0xFFFFFFFFu, black = 0xFF000000u;
     QImage none = panel_->Widget()->grab().toImage();
     ASSERT_EQ(none.size(), QSize(140, 33));
@@ -150,7 +164,8 @@ TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
         const QImage image = panel_->Widget()->grab().toImage();
         for (int i = 0; i < 5; ++i) {
             SCOPED_TRACE("cell " + std::to_string(i));
-            const auto inner = Ring(image, panel_->CellRect(i), 1), outer = Ring(image, panel_->CellRect(i), 2);
+            const auto inner = Ring(image, panel_->CellRect(i), 1),
+                       outer = Ring(image, panel_->CellRect(i), 2);
             if (i == selected) {
                 EXPECT_TRUE(All(inner, white));
                 EXPECT_TRUE(All(outer, black));
@@ -168,7 +183,8 @@ TEST_F(ColorsPanelTest, TheSelectedCellIsFramedInWhiteThenBlack) {
 
 // On its own in a window, as on the program's toolbar where nothing else takes the focus: a
 // click and then Tab, the keyboard's way of showing where the focus is.
-TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
+TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell)
+{
     QWidget window;
     window.resize(300, 100);
     QWidget* w = panel_->Widget();
@@ -179,7 +195,8 @@ TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     panel_->SetItemIndex(1);
     const QImage unfocused = w->grab().toImage();
-    const QRgb face = unfocused.pixel(3, 3) | 0xFF000000u, dot = w->palette().color(QPalette::WindowText).rgb();
+    const QRgb face = unfocused.pixel(3, 3) | 0xFF000000u,
+               dot = w->palette().color(QPalette::WindowText).rgb();
     ASSERT_NE(face, dot);
 
     Press(panel_->CellRect(1).Left + 5, 16, Qt::LeftButton);
@@ -211,12 +228,13 @@ TEST_F(ColorsPanelTest, TheFocusShowsAsADottedRectangleAndTintsNoCell) {
         EXPECT_EQ(gaps, outline / 2);
         EXPECT_EQ(changed, 0);
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(image.pixel(panel_->CellRect(i).Left + 10, 16) | 0xFF000000u, ColorToPixel(panel_->CellColor(i)))
+            EXPECT_EQ(image.pixel(panel_->CellRect(i).Left + 10, 16) | 0xFF000000u,
+                      ColorToPixel(panel_->CellColor(i)))
                 << i;
     };
     check("a click");
-    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space, Qt::Key_Return,
-                        Qt::Key_Enter, Qt::Key_Escape})
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Right, Qt::Key_Left, Qt::Key_Space,
+                        Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
         QTest::keyClick(w, key), check(QKeySequence(key).toString().toStdString());
 
     // The focus gone, so is the rectangle.

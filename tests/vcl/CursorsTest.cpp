@@ -8,13 +8,12 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 #include "BmpFiles.h"
 #include "LittleEndian.h"
@@ -24,7 +23,8 @@ namespace {
 
 class CursorsTest : public ::testing::Test {
 protected:
-    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::string Write(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         const std::string path = dir_.filePath(QString::fromStdString(name)).toStdString();
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -32,34 +32,42 @@ protected:
     }
 
     // A width x height cursor, opaque red on the left half, see-through on the right.
-    std::string WriteCursor(const std::string& name, int width, int height, int hotX, int hotY) {
+    std::string WriteCursor(const std::string& name, int width, int height, int hotX, int hotY)
+    {
         codec::CursorImage cursor{{width, height, {}}, hotX, hotY};
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) cursor.picture.pixels.push_back(x < width / 2 ? 0xFFFF0000u : 0u);
+            for (int x = 0; x < width; ++x)
+                cursor.picture.pixels.push_back(x < width / 2 ? 0xFFFF0000u : 0u);
         return Write(name, CursorFile(cursor));
     }
 
     HCURSOR Load(const std::string& path) { return LoadCursorFromFileA(path.c_str()); }
 
     // A cursor file of one entry that holds a PNG stream, the directory claiming `side` square.
-    static std::vector<uint8_t> PngCursor(const QByteArray& png, int side, int hotX, int hotY) {
+    static std::vector<uint8_t> PngCursor(const QByteArray& png, int side, int hotX, int hotY)
+    {
         std::vector<uint8_t> b;
-        for (uint32_t v : {0u, 2u, 1u}) Append16(b, v);
+        for (uint32_t v : {0u, 2u, 1u})
+            Append16(b, v);
         b.push_back(static_cast<uint8_t>(side & 0xFF));
         b.push_back(static_cast<uint8_t>(side & 0xFF));
         b.push_back(0);
         b.push_back(0);
-        for (uint32_t v : {static_cast<uint32_t>(hotX), static_cast<uint32_t>(hotY)}) Append16(b, v);
-        for (uint32_t v : {static_cast<uint32_t>(png.size()), 22u}) Append32(b, v);
+        for (uint32_t v : {static_cast<uint32_t>(hotX), static_cast<uint32_t>(hotY)})
+            Append16(b, v);
+        for (uint32_t v : {static_cast<uint32_t>(png.size()), 22u})
+            Append32(b, v);
         b.insert(b.end(), png.begin(), png.end());
         return b;
     }
     // Opaque blue on the top half, see-through below.
-    static QByteArray Png(int width, int height) {
+    static QByteArray Png(int width, int height)
+    {
         QImage image(width, height, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         for (int y = 0; y < height / 2; ++y)
-            for (int x = 0; x < width; ++x) image.setPixel(x, y, 0xFF2040E0u);
+            for (int x = 0; x < width; ++x)
+                image.setPixel(x, y, 0xFF2040E0u);
         QByteArray bytes;
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
@@ -71,7 +79,8 @@ protected:
     const int liveAtStart_ = LiveCursorResources();
 };
 
-TEST_F(CursorsTest, LoadsACursorWithItsHotSpotAndPixels) {
+TEST_F(CursorsTest, LoadsACursorWithItsHotSpotAndPixels)
+{
     TCursorTable table;
     table.SetCursor(5, Load(WriteCursor("a.cur", 20, 24, 3, 17)));
     ASSERT_TRUE(table.HasCursor(5));
@@ -88,7 +97,8 @@ TEST_F(CursorsTest, LoadsACursorWithItsHotSpotAndPixels) {
     EXPECT_EQ(qAlpha(image.pixel(19, 23)), 0);
 }
 
-TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor) {
+TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor)
+{
     std::vector<uint8_t> good = CursorFile({{4, 4, std::vector<uint32_t>(16, 0xFF000000u)}, 0, 0});
     std::vector<uint8_t> huge = good;
     huge.resize(2 << 20, 0);  // a readable cursor at its start, but no cursor file is this big
@@ -101,7 +111,8 @@ TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor) {
         {"empty", Write("empty.cur", {})},
         {"not a cursor", Write("text.cur", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '\n'})},
         {"truncated", Write("half.cur", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2))},
-        {"an icon", [&] {
+        {"an icon",
+         [&] {
              std::vector<uint8_t> icon = good;
              icon[2] = 1;
              return Write("icon.ico", icon);
@@ -124,7 +135,8 @@ TEST_F(CursorsTest, GivesNothingForFilesThatHoldNoCursor) {
 }
 
 // The modern form of the file: the entry's picture is a PNG stream.
-TEST_F(CursorsTest, LoadsAPngEntryWithTheDirectorysHotSpot) {
+TEST_F(CursorsTest, LoadsAPngEntryWithTheDirectorysHotSpot)
+{
     const struct {
         std::string name;
         int width, height, side, hotX, hotY;
@@ -156,14 +168,19 @@ TEST_F(CursorsTest, LoadsAPngEntryWithTheDirectorysHotSpot) {
 
 namespace {
 std::vector<std::string> logged;
-void Record(QtMsgType, const QMessageLogContext&, const QString& message) { logged.push_back(message.toStdString()); }
+void Record(QtMsgType, const QMessageLogContext&, const QString& message)
+{
+    logged.push_back(message.toStdString());
+}
 }  // namespace
 
 // A PNG entry that does not decode is a file that holds no cursor: nothing loads, nothing is said.
-TEST_F(CursorsTest, GivesNothingSilentlyForAPngThatDoesNotDecode) {
+TEST_F(CursorsTest, GivesNothingSilentlyForAPngThatDoesNotDecode)
+{
     const QByteArray good = Png(32, 32);
     QByteArray damaged = good;
-    for (qsizetype i = 40; i < damaged.size() - 12; ++i) damaged[i] = static_cast<char>(i * 13);
+    for (qsizetype i = 40; i < damaged.size() - 12; ++i)
+        damaged[i] = static_cast<char>(i * 13);
     const struct {
         std::string name;
         QByteArray png;
@@ -184,7 +201,8 @@ TEST_F(CursorsTest, GivesNothingSilentlyForAPngThatDoesNotDecode) {
     ASSERT_GE(errors, 0);
     dup2(errors, STDERR_FILENO);
     close(errors);
-    for (const auto& c : cases) EXPECT_EQ(Load(Write("bad-png.cur", PngCursor(c.png, 32, 1, 1))), nullptr) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(Load(Write("bad-png.cur", PngCursor(c.png, 32, 1, 1))), nullptr) << c.name;
     std::fflush(stderr);
     dup2(savedStderr, STDERR_FILENO);
     close(savedStderr);
@@ -199,7 +217,8 @@ TEST_F(CursorsTest, GivesNothingSilentlyForAPngThatDoesNotDecode) {
     DestroyCursor(loaded);
 }
 
-TEST_F(CursorsTest, RegisteringUnderANumberReleasesWhatWasThere) {
+TEST_F(CursorsTest, RegisteringUnderANumberReleasesWhatWasThere)
+{
     TCursorTable table;
     HCURSOR first = Load(WriteCursor("first.cur", 8, 8, 1, 1));
     HCURSOR second = Load(WriteCursor("second.cur", 8, 8, 6, 6));
@@ -219,7 +238,8 @@ TEST_F(CursorsTest, RegisteringUnderANumberReleasesWhatWasThere) {
     EXPECT_EQ(table.Count(), 2u);
 }
 
-TEST_F(CursorsTest, ANullHandleLeavesTheNumberWithoutACursor) {
+TEST_F(CursorsTest, ANullHandleLeavesTheNumberWithoutACursor)
+{
     TCursorTable table;
     table.SetCursor(5, Load(WriteCursor("a.cur", 8, 8, 1, 1)));
     table.SetCursor(6, Load(WriteCursor("b.cur", 8, 8, 2, 2)));
@@ -235,7 +255,8 @@ TEST_F(CursorsTest, ANullHandleLeavesTheNumberWithoutACursor) {
     EXPECT_EQ(table.Count(), 1u);
 }
 
-TEST_F(CursorsTest, AnUnregisteredNumberShowsTheArrow) {
+TEST_F(CursorsTest, AnUnregisteredNumberShowsTheArrow)
+{
     TCursorTable table;
     table.SetCursor(5, Load(WriteCursor("a.cur", 8, 8, 1, 1)));
     for (TCursor number : {crDefault, TCursor{4}, TCursor{6}, TCursor{-1}, TCursor{32767}}) {
@@ -244,7 +265,8 @@ TEST_F(CursorsTest, AnUnregisteredNumberShowsTheArrow) {
     }
 }
 
-TEST_F(CursorsTest, TheTableReleasesEverythingWhenDestroyed) {
+TEST_F(CursorsTest, TheTableReleasesEverythingWhenDestroyed)
+{
     {
         TCursorTable table;
         for (TCursor number = 1; number <= 4; ++number)

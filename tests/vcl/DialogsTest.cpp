@@ -11,10 +11,10 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
-#include <ostream>
 #include <QTimer>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -131,7 +131,8 @@ TEST(FileDialogs, TellFilesApartByNameNotByContent)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string png = dir.filePath("picture").toStdString(), empty = dir.filePath("nothing").toStdString();
+    const std::string png = dir.filePath("picture").toStdString(),
+                      empty = dir.filePath("nothing").toStdString();
     std::ofstream(png, std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR";
     std::ofstream(empty, std::ios::binary).flush();
     for (bool save : {false, true}) {

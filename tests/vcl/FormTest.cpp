@@ -1,11 +1,9 @@
 // Forms: painting, the canvas outside and inside a paint, maximising, and mouse events.
-#include "vcl/Forms.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QGuiApplication>
 #include <QExposeEvent>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
@@ -18,6 +16,7 @@
 #include "vcl/Application.h"
 #include "vcl/Buttons.h"
 #include "vcl/ComCtrls.h"
+#include "vcl/Forms.h"
 
 namespace {
 
@@ -30,7 +29,8 @@ struct MouseCall {
 
 class FormTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         Application->Initialize();
         form_ = std::make_unique<TForm>();
         form_->SetClientSize(200, 150);
@@ -38,27 +38,33 @@ protected:
         form_->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
             calls_.push_back({"down", b, s.Flags(), x, y});
         };
-        form_->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) { calls_.push_back({"move", mbLeft, s.Flags(), x, y}); };
+        form_->OnMouseMove = [this](TObject*, TShiftState s, int x, int y) {
+            calls_.push_back({"move", mbLeft, s.Flags(), x, y});
+        };
         form_->OnMouseUp = [this](TObject*, TMouseButton b, TShiftState s, int x, int y) {
             calls_.push_back({"up", b, s.Flags(), x, y});
         };
     }
 
-    void ShowForm() {
+    void ShowForm()
+    {
         form_->Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form_->Widget()));
         QApplication::processEvents();
     }
 
     void Send(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
-              Qt::KeyboardModifiers mods = Qt::NoModifier) {
+              Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
         QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, held, mods);
         QApplication::sendEvent(widget, &event);
     }
 
-    size_t Count(const std::string& kind) const {
+    size_t Count(const std::string& kind) const
+    {
         size_t n = 0;
-        for (const MouseCall& c : calls_) n += c.kind == kind;
+        for (const MouseCall& c : calls_)
+            n += c.kind == kind;
         return n;
     }
 
@@ -66,7 +72,8 @@ protected:
     std::vector<MouseCall> calls_;
 };
 
-TEST_F(FormTest, InitializeKeepsTheRunningApplication) {
+TEST_F(FormTest, InitializeKeepsTheRunningApplication)
+{
     QCoreApplication* running = QCoreApplication::instance();
     Application->Initialize();
     Application->Initialize();
@@ -75,7 +82,8 @@ TEST_F(FormTest, InitializeKeepsTheRunningApplication) {
     EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_CompressHighFrequencyEvents));
 }
 
-TEST_F(FormTest, RepaintPaintsOnceBeforeReturningOnTheFormsColour) {
+TEST_F(FormTest, RepaintPaintsOnceBeforeReturningOnTheFormsColour)
+{
     int paints = 0;
     TColor underPaint = 0;
     form_->OnPaint = [&](TObject* sender) {
@@ -87,7 +95,8 @@ TEST_F(FormTest, RepaintPaintsOnceBeforeReturningOnTheFormsColour) {
     };
     for (bool shown : {false, true}) {
         SCOPED_TRACE(shown ? "shown" : "hidden");
-        if (shown) ShowForm();
+        if (shown)
+            ShowForm();
         form_->Canvas()->Brush()->SetColor(clBlue);
         form_->Canvas()->FillRect({0, 0, 200, 150});
         QApplication::processEvents();
@@ -104,7 +113,8 @@ TEST_F(FormTest, RepaintPaintsOnceBeforeReturningOnTheFormsColour) {
     }
 }
 
-TEST_F(FormTest, TheCanvasDrawsOnWhatTheWindowShowsAtOnce) {
+TEST_F(FormTest, TheCanvasDrawsOnWhatTheWindowShowsAtOnce)
+{
     ShowForm();
     form_->Canvas()->Pen()->SetColor(clBlue);
     form_->Canvas()->MoveTo(20, 40);
@@ -116,7 +126,8 @@ TEST_F(FormTest, TheCanvasDrawsOnWhatTheWindowShowsAtOnce) {
     EXPECT_EQ(form_->ShownImage().pixel(70, 40), 0xFF0000FFu);
 }
 
-TEST_F(FormTest, APaintIsClippedToThePaintedArea) {
+TEST_F(FormTest, APaintIsClippedToThePaintedArea)
+{
     ShowForm();
     form_->OnPaint = [&](TObject*) {
         form_->Canvas()->Brush()->SetColor(clBlue);
@@ -136,7 +147,8 @@ TEST_F(FormTest, APaintIsClippedToThePaintedArea) {
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) {
             const QRgb want = !area.contains(x, y) ? 0xFF00FF00u : y == 35 ? 0xFFFF0000u : 0xFF0000FFu;
-            if (image.pixel(x, y) != want && ++wrong <= 5) ADD_FAILURE() << "at " << x << ", " << y;
+            if (image.pixel(x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << ", " << y;
         }
     EXPECT_EQ(wrong, 0);
     // Outside a paint the whole area is open again.
@@ -144,13 +156,15 @@ TEST_F(FormTest, APaintIsClippedToThePaintedArea) {
     EXPECT_EQ(form_->ShownImage().pixel(150, 100), 0xFF000000u);
 }
 
-TEST_F(FormTest, MaximisingTakesTheAvailableAreaBeforeReturning) {
+TEST_F(FormTest, MaximisingTakesTheAvailableAreaBeforeReturning)
+{
     const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
     ASSERT_GT(available.width(), 300);
     ASSERT_GT(available.height(), 200);
     for (bool shown : {false, true})
         for (TFormBorderStyle border : {bsNone, bsSizeable}) {
-            SCOPED_TRACE(std::string(shown ? "shown" : "hidden") + (border == bsNone ? ", no border" : ", sizeable"));
+            SCOPED_TRACE(std::string(shown ? "shown" : "hidden") +
+                         (border == bsNone ? ", no border" : ", sizeable"));
             auto form = std::make_unique<TForm>();
             form->SetBorderStyle(border);
             form->SetClientSize(300, 200);
@@ -173,14 +187,17 @@ TEST_F(FormTest, MaximisingTakesTheAvailableAreaBeforeReturning) {
         }
 }
 
-TEST_F(FormTest, PressesMovesAndReleasesReachTheHandlers) {
+TEST_F(FormTest, PressesMovesAndReleasesReachTheHandlers)
+{
     ShowForm();
     QWidget* w = form_->Widget();
     const struct {
         Qt::MouseButton button;
         TMouseButton want;
         uint8_t held;
-    } buttons[] = {{Qt::LeftButton, mbLeft, ssLeft}, {Qt::RightButton, mbRight, ssRight}, {Qt::MiddleButton, mbMiddle, ssMiddle}};
+    } buttons[] = {{Qt::LeftButton, mbLeft, ssLeft},
+                   {Qt::RightButton, mbRight, ssRight},
+                   {Qt::MiddleButton, mbMiddle, ssMiddle}};
     for (const auto& b : buttons) {
         calls_.clear();
         Send(w, QEvent::MouseButtonPress, {30, 40}, b.button, b.button);
@@ -203,7 +220,8 @@ TEST_F(FormTest, PressesMovesAndReleasesReachTheHandlers) {
     }
     calls_.clear();
     Send(w, QEvent::MouseMove, {60, 70}, Qt::NoButton, Qt::NoButton);
-    Send(w, QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton, Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
+    Send(w, QEvent::MouseButtonPress, {5, 6}, Qt::LeftButton, Qt::LeftButton,
+         Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_EQ(calls_.size(), 2u);
     EXPECT_EQ(calls_[0].shift, 0);
     EXPECT_EQ(calls_[1].shift, ssLeft | ssShift | ssCtrl);
@@ -212,7 +230,8 @@ TEST_F(FormTest, PressesMovesAndReleasesReachTheHandlers) {
 
 // Through the window, as the window system delivers them: Qt turns the second press into
 // a double click, which arrives as a press with ssDouble, and no other.
-TEST_F(FormTest, ADoubleClicksSecondPressArrivesWithDouble) {
+TEST_F(FormTest, ADoubleClicksSecondPressArrivesWithDouble)
+{
     ShowForm();
     QWindow* window = form_->Widget()->windowHandle();
     ASSERT_NE(window, nullptr);
@@ -220,7 +239,8 @@ TEST_F(FormTest, ADoubleClicksSecondPressArrivesWithDouble) {
     ASSERT_EQ(Count("down"), 2u);
     std::vector<MouseCall> downs;
     for (const MouseCall& c : calls_)
-        if (c.kind == "down") downs.push_back(c);
+        if (c.kind == "down")
+            downs.push_back(c);
     EXPECT_EQ(downs[0].shift, ssLeft);
     EXPECT_EQ(downs[1].shift, ssLeft | ssDouble);
     EXPECT_EQ(downs[1].x, 50);
@@ -228,7 +248,8 @@ TEST_F(FormTest, ADoubleClicksSecondPressArrivesWithDouble) {
     EXPECT_EQ(Count("up"), 2u);
 }
 
-TEST_F(FormTest, TheToolbarKeepsMousePressesFromTheForm) {
+TEST_F(FormTest, TheToolbarKeepsMousePressesFromTheForm)
+{
     TToolBar bar(form_.get(), "ToolBar1", 30);
     TSpeedButton button(&bar, "SpeedButton1");
     TToolButton separator(&bar, "ToolButton1");
@@ -249,7 +270,8 @@ TEST_F(FormTest, TheToolbarKeepsMousePressesFromTheForm) {
     // And through the window, which finds the child under the pointer.
     QWindow* window = form_->Widget()->windowHandle();
     for (QPoint at : {QPoint(150, 10), QPoint(29, 10), QPoint(10, 10), QPoint(150, 1)})
-        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton}) QTest::mouseClick(window, b, {}, at);
+        for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton})
+            QTest::mouseClick(window, b, {}, at);
     EXPECT_EQ(Count("down"), 0u);
     EXPECT_EQ(Count("up"), 0u);
 
@@ -261,7 +283,8 @@ TEST_F(FormTest, TheToolbarKeepsMousePressesFromTheForm) {
 
 // Shown at its place and size, the window is activated once it is on the screen and before
 // any paint reaches the form.
-TEST_F(FormTest, ShowingActivatesTheExposedWindowBeforeAnyPaint) {
+TEST_F(FormTest, ShowingActivatesTheExposedWindowBeforeAnyPaint)
+{
     int paints = 0, activations = 0;
     bool exposedAtActivation = false;
     QRect geometryAtActivation;
@@ -286,7 +309,8 @@ TEST_F(FormTest, ShowingActivatesTheExposedWindowBeforeAnyPaint) {
 }
 
 // The window system's expose, as it reaches the window: Qt would show its stored copy.
-TEST_F(FormTest, AnExposedAreaIsPaintedAndOnlyIt) {
+TEST_F(FormTest, AnExposedAreaIsPaintedAndOnlyIt)
+{
     ShowForm();
     form_->OnPaint = [&](TObject*) {
         form_->Canvas()->Brush()->SetColor(clBlue);
@@ -309,15 +333,19 @@ TEST_F(FormTest, AnExposedAreaIsPaintedAndOnlyIt) {
     int wrong = 0;
     for (int y = 0; y < 150; ++y)
         for (int x = 0; x < 200; ++x) {
-            const QRgb want = area.contains(x, y) ? 0xFF0000FFu : ours.contains(x, y) ? 0xFFFF0000u : 0xFF00FF00u;
-            if (image.pixel(x, y) != want && ++wrong <= 5) ADD_FAILURE() << "at " << x << ", " << y;
+            const QRgb want = area.contains(x, y)   ? 0xFF0000FFu
+                              : ours.contains(x, y) ? 0xFFFF0000u
+                                                    : 0xFF00FF00u;
+            if (image.pixel(x, y) != want && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << ", " << y;
         }
     EXPECT_EQ(wrong, 0);
 }
 
 // Through the window, with Qt's own routing: only a left press on the form's area holds the
 // mouse for the form, and a release over its area reaches it whatever was pressed before.
-TEST_F(FormTest, OnlyALeftPressHoldsTheMouseAndEveryReleaseOverTheFormReachesIt) {
+TEST_F(FormTest, OnlyALeftPressHoldsTheMouseAndEveryReleaseOverTheFormReachesIt)
+{
     TToolBar bar(form_.get(), "ToolBar1", 30);
     TSpeedButton button(&bar, "SpeedButton1");
     bar.Add(&button, 25, 25);

@@ -7,7 +7,8 @@
 
 namespace {
 
-TEST(SysUtilsTest, ChangeFileExtReplacesOnlyTheFilesOwnExtension) {
+TEST(SysUtilsTest, ChangeFileExtReplacesOnlyTheFilesOwnExtension)
+{
     const struct {
         std::string name, want;
     } cases[] = {
@@ -22,10 +23,12 @@ TEST(SysUtilsTest, ChangeFileExtReplacesOnlyTheFilesOwnExtension) {
         {"/a.b/", "/a.b/.bmp"},
         {"", ".bmp"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ChangeFileExt(c.name, ".bmp"), c.want) << '"' << c.name << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(ChangeFileExt(c.name, ".bmp"), c.want) << '"' << c.name << '"';
 }
 
-TEST(SysUtilsTest, ExtractFilePathKeepsTheTrailingSeparator) {
+TEST(SysUtilsTest, ExtractFilePathKeepsTheTrailingSeparator)
+{
     EXPECT_EQ(ExtractFilePath("/opt/linarka/linarka"), "/opt/linarka/");
     EXPECT_EQ(ExtractFilePath("/linarka"), "/");
     EXPECT_EQ(ExtractFilePath("/opt/linarka/"), "/opt/linarka/");
@@ -33,7 +36,8 @@ TEST(SysUtilsTest, ExtractFilePathKeepsTheTrailingSeparator) {
     EXPECT_EQ(ExtractFilePath(""), "");
 }
 
-TEST(SysUtilsTest, ErrorBoxTextEndsWithAFullStopAfterCharactersAboveIt) {
+TEST(SysUtilsTest, ErrorBoxTextEndsWithAFullStopAfterCharactersAboveIt)
+{
     const struct {
         std::string message, want;
     } cases[] = {
@@ -45,14 +49,16 @@ TEST(SysUtilsTest, ErrorBoxTextEndsWithAFullStopAfterCharactersAboveIt) {
         {"a,", "a,"},
         {"a-", "a-"},
         {"a ", "a "},
-        {"x/", "x/."},  // '/' is coded just above '.'
+        {"x/", "x/."},                            // '/' is coded just above '.'
         {"Soubor \xC5\xA1", "Soubor \xC5\xA1."},  // a UTF-8 letter ends with a byte above 0x7F
         {"", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(ErrorBoxText(c.message), c.want) << '"' << c.message << '"';
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrorBoxText(c.message), c.want) << '"' << c.message << '"';
 }
 
-TEST(SysUtilsTest, ExecutablePathNamesThisProgram) {
+TEST(SysUtilsTest, ExecutablePathNamesThisProgram)
+{
     const std::string path = ExecutablePath();
     ASSERT_FALSE(path.empty());
     EXPECT_EQ(path.front(), '/');
