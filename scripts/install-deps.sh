@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libx11-dev libxfixes-dev
   fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format
   xvfb xdotool x11-apps openbox
 )
 
