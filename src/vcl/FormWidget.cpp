@@ -135,17 +135,21 @@ void FormWidget::Forward(QWidget* target, QMouseEvent* e)
     QCoreApplication::sendEvent(target, &mapped);
 }
 
-void FormWidget::Press(QMouseEvent* e, bool isDouble)
+bool FormWidget::Forwarded(QMouseEvent* e)
 {
-    if (!FForm.Activated())
-        return;
-    const QPoint p = e->position().toPoint();
     if (!(e->buttons() & Qt::LeftButton))
         FHolding = false;
-    if (FForwarded) {
-        Forward(FForwarded, e);
+    if (!FForwarded)
+        return false;
+    Forward(FForwarded, e);
+    return true;
+}
+
+void FormWidget::Press(QMouseEvent* e, bool isDouble)
+{
+    if (!FForm.Activated() || Forwarded(e))
         return;
-    }
+    const QPoint p = e->position().toPoint();
     if (!FHolding && !OverOwnArea(p)) {
         // Only Qt's hold after another button's press brings this here: the press belongs to
         // the control under the pointer, and outside the window to nothing of ours.
@@ -165,15 +169,9 @@ void FormWidget::Press(QMouseEvent* e, bool isDouble)
 
 void FormWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!FForm.Activated())
+    if (!FForm.Activated() || Forwarded(e))
         return;
     const QPoint p = e->position().toPoint();
-    if (!(e->buttons() & Qt::LeftButton))
-        FHolding = false;
-    if (FForwarded) {
-        Forward(FForwarded, e);
-        return;
-    }
     if (!FHolding && !OverOwnArea(p))
         return;
     if (FForm.OnMouseMove)

@@ -33,6 +33,9 @@ private:
     // Below the toolbar and inside the client area: where the form's own mouse events come from.
     bool OverOwnArea(QPoint p) const;
     void Forward(QWidget* target, QMouseEvent* e);
+    // Ends a hold that the left button no longer makes, and hands the event on to the
+    // control that took the press, if one did; true when it went there.
+    bool Forwarded(QMouseEvent* e);
 
     TForm& FForm;
     QWindow* FWatched = nullptr;

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -211,16 +212,30 @@ unsigned long XSession::MainWindow()
     return out.empty() ? 0 : std::stoul(out);
 }
 
-void XSession::SendDeleteWindow(unsigned long window)
+namespace {
+
+// A client message of 32-bit values about the window, as window managers take them.
+XEvent ClientMessageOf(Display* d, unsigned long window, const char* type, std::initializer_list<long> values)
 {
-    Display* d = Dpy(FDisplay);
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(d, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    int i = 0;
+    for (long value : values)
+        event.xclient.data.l[i++] = value;
+    return event;
+}
+
+}  // namespace
+
+void XSession::SendDeleteWindow(unsigned long window)
+{
+    Display* d = Dpy(FDisplay);
+    XEvent event =
+        ClientMessageOf(d, window, "WM_PROTOCOLS",
+                        {static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False)), CurrentTime});
     XSendEvent(d, window, False, NoEventMask, &event);
     XFlush(d);
 }
@@ -407,15 +422,10 @@ bool XSession::WaitForGeometry(unsigned long window, const QRect& geometry, doub
 void XSession::SetMaximized(unsigned long window, bool maximized)
 {
     Display* d = Dpy(FDisplay);
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = maximized ? 1 : 0;
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False));
-    event.xclient.data.l[2] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-    event.xclient.data.l[3] = 1;
+    XEvent event = ClientMessageOf(
+        d, window, "_NET_WM_STATE",
+        {maximized ? 1 : 0, static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+         static_cast<long>(XInternAtom(d, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 1});
     XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(d);
 }
