@@ -7,22 +7,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "Board.h"
 #include "Sanitizers.h"
 #include "XSession.h"
 
 namespace {
-
-constexpr int kScreenWidth = 1280, kScreenHeight = 1024;
-constexpr QRgb kBlack = 0xFF000000u, kWhite = 0xFFFFFFFFu;
-
-// Toolbar buttons are 33 pixels square; a click on row 20 hits them wherever their top lies
-// just below the edge line.
-constexpr int kButtonRow = 4 + 16;
-QPoint Button(int left) { return {left + 16, kButtonRow}; }
-const QPoint kOpen = Button(33), kSave = Button(66), kUndo = Button(107), kRedo = Button(140),
-             kClose = Button(717);
-
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
 class Dialogs : public ::testing::Test {
 protected:

@@ -10,15 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "Board.h"
 #include "XSession.h"
 #include "codec/Bmp.h"
 #include "codec/Cursor.h"
 
 namespace {
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 1024;
-constexpr QRgb kBlack = 0xFF000000u, kSilver = 0xFFC0C0C0u, kWhite = 0xFFFFFFFFu;
 
 // Staff lines of a 1024-row client area below a 41-pixel toolbar.
 std::vector<int> StaffRows()
@@ -26,14 +23,12 @@ std::vector<int> StaffRows()
     std::vector<int> rows;
     for (int k = 0;; ++k) {
         const int row = 101 + 20 * k + 60 * (k / 5);
-        if (row + 80 >= kHeight - 10)
+        if (row + 80 >= kScreenHeight - 10)
             break;
         rows.push_back(row);
     }
     return rows;
 }
-
-QRgb At(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000u; }
 
 int CountColour(const QImage& image, QRgb colour, int x0, int y0, int x1, int y1)
 {
@@ -50,18 +45,6 @@ std::filesystem::path ScratchDir()
     std::filesystem::create_directories(dir);
     return dir;
 }
-
-// Toolbar places: the items are 33 high from this row, the buttons 33 wide from these left
-// edges.
-constexpr int kItemsTop = 4;
-QPoint ButtonCentre(int left) { return {left + 16, kItemsTop + 16}; }
-const QPoint kSave = ButtonCentre(66), kOpen = ButtonCentre(33), kUndo = ButtonCentre(107);
-const QPoint kEraser = ButtonCentre(243), kHighlighter = ButtonCentre(276), kPencil = ButtonCentre(309);
-const QPoint kWidth5 = ButtonCentre(614), kClose = ButtonCentre(717);
-const QPoint kRedCell{342 + 43, kItemsTop + 16};
-const QPoint kNew = ButtonCentre(0);
-// Over the toolbar but on none of its items: the gap after Redo.
-const QPoint kToolbarGap{200, kItemsTop + 16};
 
 class EndToEnd : public ::testing::Test {
 protected:
@@ -103,21 +86,21 @@ TEST_F(EndToEnd, StartsMaximisedWithStavesAndQuitsAfterYes)
     x.SaveScreenshot(shot, "start");
 
     const QRect geometry = x.Geometry(x.MainWindow());
-    EXPECT_EQ(geometry, QRect(0, 0, kWidth, kHeight))
+    EXPECT_EQ(geometry, QRect(0, 0, kScreenWidth, kScreenHeight))
         << geometry.x() << "," << geometry.y() << " " << geometry.width() << "x" << geometry.height();
 
     // The frame's top edge on row 51, its sides on columns 10 and W - 11.
     EXPECT_EQ(At(shot, 640, 51), kSilver);
     EXPECT_EQ(At(shot, 10, 500), kSilver);
-    EXPECT_EQ(At(shot, kWidth - 11, 500), kSilver);
-    EXPECT_EQ(At(shot, 640, kHeight - 11), kSilver);
+    EXPECT_EQ(At(shot, kScreenWidth - 11, 500), kSilver);
+    EXPECT_EQ(At(shot, 640, kScreenHeight - 11), kSilver);
     for (int row : StaffRows()) {
         EXPECT_EQ(At(shot, 640, row), kBlack) << "row " << row;
         EXPECT_EQ(At(shot, 640, row + 1), kWhite) << "row " << row + 1;
     }
     EXPECT_EQ(StaffRows().size(), 27u);
     // The credit line, silver, near the lower left corner.
-    EXPECT_GT(CountColour(shot, kSilver, 12, kHeight - 25, 400, kHeight - 12), 50);
+    EXPECT_GT(CountColour(shot, kSilver, 12, kScreenHeight - 25, 400, kScreenHeight - 12), 50);
 
     // Over the drawing area the pointer is our pencil.
     std::ifstream file(std::string(std::getenv("LINARKA_IMG")) + "/tuzka.cur", std::ios::binary);
@@ -207,8 +190,8 @@ TEST_F(EndToEnd, SavesWhatTheWindowShowsAndOpensItAgain)
     const auto decoded = codec::DecodeBmp(bytes.data(), bytes.size());
     ASSERT_EQ(decoded.error, codec::DecodeError::None);
     const codec::Picture& saved = decoded.value;
-    ASSERT_EQ(saved.width, kWidth);
-    ASSERT_EQ(saved.height, kHeight);
+    ASSERT_EQ(saved.width, kScreenWidth);
+    ASSERT_EQ(saved.height, kScreenHeight);
     auto pixel = [&](int px, int py) {
         return saved.pixels[static_cast<size_t>(py) * saved.width + px] | 0xFF000000u;
     };
@@ -388,7 +371,7 @@ TEST_F(UnderAWindowManager, StartsMaximisedAndRestoresToItsNormalPlace)
 {
     const unsigned long window = x.MainWindow();
     ASSERT_NE(window, 0u);
-    EXPECT_TRUE(x.WaitForGeometry(window, QRect(0, 0, kWidth, kHeight), 5))
+    EXPECT_TRUE(x.WaitForGeometry(window, QRect(0, 0, kScreenWidth, kScreenHeight), 5))
         << x.Geometry(window).x() << "," << x.Geometry(window).y() << " " << x.Geometry(window).width() << "x"
         << x.Geometry(window).height();
     EXPECT_TRUE(x.WaitForPixel(640, 101, kBlack, 5));
